@@ -1,0 +1,72 @@
+// The audio model: clips synthesised from recipes, a music channel, an effects channel
+// of overlapping one-shots, per-channel mute and a global pause. The mixer is
+// deterministic and produces 48 kHz interleaved stereo float frames; a backend pulls them.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fh {
+
+class Trace;
+
+constexpr int kSampleRate = 48000;
+
+/// A synthesised sound, mono, at kSampleRate.
+struct Clip {
+    std::string name;
+    std::vector<float> samples;
+    float seconds() const { return static_cast<float>(samples.size()) / kSampleRate; }
+};
+
+/// A channel as the game sees it. The music channel plays one clip; the effects channel
+/// plays one-shots that overlap. Every call is traced.
+struct AudioChannel {
+    virtual ~AudioChannel() = default;
+    virtual const std::string& name() const = 0;        ///< "music" or "effects"
+    // Music
+    virtual void setClip(const Clip* clip) = 0;
+    virtual const Clip* clip() const = 0;
+    virtual void play() = 0;                            ///< from the beginning
+    virtual void pause() = 0;                           ///< keeps the position
+    virtual void resume() = 0;                          ///< no effect unless paused
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual bool isPaused() const = 0;
+    virtual void setLoop(bool loop) = 0;
+    // Effects
+    virtual void playOneShot(const Clip* clip, float volume) = 0;  ///< a null clip plays nothing
+    // Both
+    virtual void setMute(bool mute) = 0;
+    virtual bool mute() const = 0;
+    virtual void setVolume(float volume) = 0;           ///< base volume of the channel
+};
+
+class Audio {
+public:
+    explicit Audio(Trace& trace);
+    ~Audio();
+
+    /// Synthesises every recipe of a sound library file (assets/sounds/*.json).
+    /// Throws DataError naming the file, the recipe and the field on bad data.
+    void loadLibrary(const std::string& file);
+    const Clip* clip(const std::string& name) const;    ///< nullptr when unknown
+    std::vector<std::string> clipNames() const;
+
+    AudioChannel& music();
+    AudioChannel& effects();
+    AudioChannel* channel(const std::string& name);     ///< "music", "effects"; nullptr otherwise
+
+    /// The global audio pause: silences both channels and freezes their positions.
+    void setPaused(bool paused);
+    bool paused() const;
+
+    /// Mixes the next `frames` stereo frames (2 x frames floats) into `out`. Never allocates.
+    void mix(float* out, int frames);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fh

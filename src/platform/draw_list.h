@@ -1,0 +1,33 @@
+// What the engine hands the renderer each frame: items in drawing order, in world space.
+// Built without allocation once warm: strings are pointed to, not copied.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/math.h"
+
+namespace fh {
+
+struct DrawItem {
+    Graphic::Kind kind = Graphic::Kind::Rect;
+    Vec2 position;                 ///< world centre
+    Vec2 size;                     ///< world size (rectangle x world scale, sign dropped)
+    float rotation = 0;            ///< degrees, counter-clockwise
+    bool flipX = false;
+    Color color, color2;           ///< alpha already multiplied in
+    float outline = 0, cornerRadius = 0;
+    const std::string* text = nullptr;        ///< Emoji picture or Text label
+    float fontSize = 0;            ///< world units, already scaled
+    Graphic::Align align = Graphic::Align::Centre;
+    bool wrap = false;
+    const std::vector<Vec2>* points = nullptr;  ///< Polygon, local units
+    Vec2 pointScale{1, 1};         ///< Polygon: world scale applied to points
+};
+
+struct DrawList {
+    Color clear{20, 24, 32, 255};
+    std::vector<DrawItem> items;
+};
+
+}  // namespace fh

@@ -1,0 +1,126 @@
+// The engine: scenes and their objects, time, contacts, routines, animators, UI dispatch,
+// audio, preferences, log and trace; and the one function that runs a frame.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/draw_list.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/trace.h"
+
+namespace fh {
+
+class Backend;
+class Registry;
+class SceneLibrary;
+
+/// Game time. dt() is scaled by timeScale; unscaledDt() is the real frame time.
+struct Time {
+    float timeScale = 1;
+    float dt = 0;                 ///< scaled seconds of the current frame
+    float unscaledDt = 0;
+    double unscaledTime = 0;      ///< seconds since start
+    double gameTime = 0;          ///< scaled seconds since start
+    long frame = 0;
+    int targetFrameRate = 60;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+
+    // Subsystems
+    Trace& trace() { return trace_; }
+    Log& log() { return log_; }
+    Preferences& prefs() { return prefs_; }
+    Audio& audio() { return audio_; }
+    InputState& input() { return input_; }
+    Camera& camera() { return camera_; }
+    const Time& time() const { return time_; }
+    Registry& registry() { return *registry_; }
+    SceneLibrary& scenes() { return *scenes_; }
+    void setBackend(Backend* b) { backend_ = b; }
+
+    // Time
+    void setTimeScale(float scale);             ///< traced as "timescale"
+    float timeScale() const { return time_.timeScale; }
+    void setTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+
+    // Scenes
+    /// Requests a load by name or build position; it takes effect at the end of the frame
+    /// (at once when called outside a frame, as at start-up). Unknown names are logged.
+    void loadScene(const std::string& name);
+    void loadScene(int buildPosition);
+    const std::string& activeSceneName() const { return activeName_; }
+    int activeScenePosition() const { return activePosition_; }
+    SceneObject& root() { return *root_; }     ///< the active scene's root; surviving objects hang here too
+    /// Finds an object by path from the root ("HUD/FailPanel"); nullptr when absent.
+    SceneObject* find(const std::string& path) const;
+    /// Objects carrying a behaviour of type T, active or not, in tree order.
+    template <class T>
+    void each(const std::function<void(T&)>& fn);
+
+    // Objects
+    /// Copies a template (built from its scene data) under `parent`. The copy's creation
+    /// step runs at once if it is active; its start step runs before its first frame step.
+    SceneObject* instantiate(const SceneObject& original, SceneObject& parent);
+    /// Marks an object (and subtree) for removal at the end of the frame; routines hosted
+    /// on it end then. Traced as "removed".
+    void remove(SceneObject& object);
+    /// Keeps an object (a direct child of the root) through later scene loads.
+    void keepAcrossLoads(SceneObject& object);
+
+    // Routines
+    /// Starts a routine on `host`: its first step runs at once.
+    void startRoutine(SceneObject& host, Routine routine);
+    int runningRoutines() const;
+
+    // The frame
+    /// Runs one frame of `unscaledDt` seconds: input, starts, physics, behaviours,
+    /// routines, animators, end of frame, then the backend's render and audio.
+    void frame(float unscaledDt);
+    const DrawList& drawList() const { return drawList_; }
+
+    // Called by scene objects
+    void objectActivated(SceneObject& object);  ///< first activation: creation now, start queued
+    /// Objects created by the loader/instantiate are registered here.
+    void adopt(SceneObject& object);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Trace trace_;
+    Log log_{trace_};
+    Preferences prefs_{log_, trace_};
+    Audio audio_{trace_};
+    InputState input_;
+    Camera camera_;
+    Time time_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<SceneLibrary> scenes_;
+    Backend* backend_ = nullptr;
+    std::unique_ptr<SceneObject> root_;
+    std::string activeName_;
+    int activePosition_ = -1;
+    DrawList drawList_;
+};
+
+template <class T>
+void Engine::each(const std::function<void(T&)>& fn) {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        for (auto& b : o.behaviours())
+            if (auto* t = dynamic_cast<T*>(b.get())) fn(*t);
+        for (auto& c : o.children()) walk(*c);
+    };
+    walk(*root_);
+}
+
+}  // namespace fh

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs the tests: once with warnings as errors, then once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/setup.sh
+jobs="$(nproc)"
+for variant in build-test:OFF build-asan:ON; do
+  dir="${variant%%:*}"; sanitize="${variant##*:}"
+  echo "== $dir (sanitizers $sanitize)"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFH_WERROR=ON -DFH_SANITIZE="$sanitize" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+done
