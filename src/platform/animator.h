@@ -69,11 +69,23 @@ struct AnimatorController {
     std::vector<AnimatorState> states;
     /// trigger name -> state name; a trigger with no entry names the state of the same name.
     std::vector<std::pair<std::string, std::string>> triggers;
+    /// Advance by unscaled frame time (HUD pieces that must move while the game is frozen).
+    bool unscaledTime = false;
+    /// Unknown triggers already logged, so each is reported once however many objects share
+    /// the controller.
+    mutable std::unordered_set<std::string> reportedTriggers;
     const AnimatorState* state(const std::string& name) const;
     /// The state a trigger starts, or nullptr when the controller does not define it.
     const AnimatorState* stateForTrigger(const std::string& trigger) const;
     bool definesTrigger(const std::string& trigger) const { return stateForTrigger(trigger) != nullptr; }
 };
+
+/// The value of a numeric track at `time` seconds into its clip (Visible: 0/1, stepped).
+/// Before the first key the first value holds, after the last key the last.
+float sampleTrack(const Track& track, float time);
+/// The picture of a Picture track at `time` (the last key at or before it; the first before
+/// any key); nullptr for an empty track.
+const std::string* samplePicture(const Track& track, float time);
 
 /// A running instance of a controller on one scene object.
 class Animator {
@@ -83,39 +95,74 @@ public:
     /// Starts the trigger's state on its layer from the clip's beginning. An unknown
     /// trigger is ignored and logged once per controller and name. Traced.
     void setTrigger(const std::string& name);
-    /// Weight of layer `layer` (0..1). Traced.
+    /// Weight of layer `layer` (0..1, clamped). The base layer always weighs 1. Traced.
     void setLayerWeight(int layer, float weight);
     float layerWeight(int layer) const;
     /// The state playing on a layer ("" none).
     const std::string& currentState(int layer) const;
+    /// Seconds into the clip playing on a layer (0 when none).
+    float stateTime(int layer) const;
     const AnimatorController& controller() const { return *controller_; }
 
-    /// Advances clips and props by scaled dt and writes SceneObject::animated of the targets.
+    /// Advances clips and props by dt (scaled game time, or unscaled when the controller
+    /// asks for it) and writes SceneObject::animated of the targets. Child paths are
+    /// resolved on the first call, once the object's tree is complete.
     void advance(float dt);
 
+    /// A live prop, in world space. The draw-list builder draws `spawn->picture` as an emoji
+    /// of height `size` at `position`, turned by `rotation` degrees, with opacity `alpha`.
     struct Prop {
         const PropSpawn* spawn = nullptr;
-        Vec2 position, velocity;
-        float age = 0, rotation = 0;
+        Vec2 position, velocity;        ///< world units, world units per second
+        float age = 0, rotation = 0;    ///< seconds alive, degrees counter-clockwise
+        float size = 0;                 ///< world units, eased from spawn->size to spawn->endSize
+        float alpha = 1;                ///< 0..1, falls to 0 over the life when spawn->fade
         bool alive = false;
     };
     /// Live props, in world positions, for drawing (dead slots have alive == false).
     const std::vector<Prop>& props() const { return props_; }
+    static constexpr size_t kPropPool = 64;  ///< a full pool reuses its oldest prop
 
 private:
+    static constexpr int kProperties = 12;
     struct LayerState {
         const AnimatorState* state = nullptr;
         float time = 0;
         float weight = 0;
-        size_t nextProp = 0;
+        size_t nextProp = 0;            ///< index of the clip's next prop spawn (spawns sorted by time)
     };
+    /// One animated object and the blended value of each of its properties this frame.
+    struct Target {
+        SceneObject* object = nullptr;
+        float value[kProperties] = {};
+        bool set[kProperties] = {};     ///< Visible/Picture: a layer of weight >= 0.5 set it
+        const std::string* picture = nullptr;
+    };
+    struct PendingSpawn {
+        const PropSpawn* spawn;
+        SceneObject* at;
+    };
+    void resolve();
+    int targetIndex(const std::string& path, bool forProp);
+    size_t stateIndex(const AnimatorState* state) const;
     void enter(int layer, const AnimatorState* state);
+    void step(int layer, float dt);
+    void queueSpawns(LayerState& layer, float upTo, bool inclusive);
     void apply();
+    void spawn(const PendingSpawn& pending);
+    void logOnce(const std::string& key, const std::string& text);
+
     SceneObject& owner_;
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<LayerState> layers_;
     std::vector<Prop> props_;           ///< fixed pool, reused, so frames do not allocate
-    std::vector<SceneObject*> targets_; ///< resolved per track, parallel to the states' tracks
+    bool resolved_ = false;
+    std::vector<Target> targets_;       ///< distinct animated objects
+    std::vector<size_t> trackBase_;     ///< per state: first slot of its tracks in trackTarget_
+    std::vector<int> trackTarget_;      ///< per track of every state: index in targets_, -1 skipped
+    std::vector<size_t> propBase_;      ///< per state: first slot of its props in propTarget_
+    std::vector<SceneObject*> propTarget_;  ///< per prop spawn of every state; nullptr skipped
+    std::vector<PendingSpawn> pending_; ///< spawns crossed this frame, placed after apply()
     std::unordered_set<std::string> reported_;
 };
 
