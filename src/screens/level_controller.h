@@ -1,0 +1,55 @@
+// The stored progress (cleared levels, the level and stage last played) and the
+// level-select screen that paints its entries from it and starts a level.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+
+namespace fh {
+class Preferences;
+struct ScrollBar;
+class SceneObject;
+}  // namespace fh
+
+namespace fh::game {
+
+class LevelController : public Behaviour {
+public:
+    void describe(Schema& s) override;
+    void onStart() override;
+    void onFrame() override;
+
+    // Progress: plain pass-through to the store, so a value written in one scene is read
+    // in the next; an absent key reads 0.
+    static int CurrentClearLevel(const Preferences& store);
+    static void CurrentClearLevel(Preferences& store, int value);
+    static int PlayingLevel(const Preferences& store);
+    static void PlayingLevel(Preferences& store, int value);
+    static int PlayingStage(const Preferences& store);
+    static void PlayingStage(Preferences& store, int value);
+
+    void StartLevel(int levelNum);
+    void BackButton();
+    void SettingButton();
+    void SliderNextButton();
+    void SliderPrevButton();
+
+    static constexpr int kPlayableLevels = 5;
+    static constexpr int kLastPage = 3;
+    static constexpr float kFirstPageValue = 0.034f;
+    static constexpr float kPageStep = 0.313f;
+
+    std::string unlockLevel;
+    std::string lockLevel;
+    std::string openLevel;
+    std::string comingLevel;
+    std::vector<SceneObject*> AllLevels;
+    ScrollBar* sliderBar = nullptr;
+    int currentSliderIndex = 0;
+
+private:
+    void paint();
+};
+
+}  // namespace fh::game

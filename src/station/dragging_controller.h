@@ -1,0 +1,35 @@
+// A draggable copy of an object: follows the pointer while it is held; once let go, hands
+// its object to the hurdle whose drop zone it lies in, then removes itself.
+#pragma once
+#include "platform/behaviour.h"
+#include "platform/math.h"
+
+namespace fh {
+struct Graphic;
+class SceneObject;
+}  // namespace fh
+
+namespace fh::game {
+
+class DraggingController : public Behaviour {
+public:
+    void onStart() override;
+    void onFrame() override;
+    void onContactBegin(SceneObject& other) override;
+    void onContactEnd(SceneObject& other) override;
+
+    bool released() const { return isrelease; }
+    SceneObject* target() const { return intractingObject; }
+
+private:
+    void followInputPosition();
+    bool isrelease = false;
+    bool canGetDragged = false;
+    bool handled = false;
+    Graphic* imageObject = nullptr;
+    bool isIntracting = false;
+    SceneObject* intractingObject = nullptr;
+    Vec3 targetDestination;
+};
+
+}  // namespace fh::game

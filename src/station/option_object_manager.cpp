@@ -1,0 +1,26 @@
+// Picking an object from the objects panel: one draggable copy at a time.
+#include "station/option_object_manager.h"
+
+#include "platform/engine.h"
+#include "platform/schema.h"
+#include "screens/ui_canvas_controller.h"
+
+namespace fh::game {
+
+void Option_ObjectManager::describe(Schema& s) {
+    s.field("optionObject", optionObject);
+    s.field("parentObj", parentObj);
+    s.op("SelectOptionObject", &Option_ObjectManager::SelectOptionObject);
+}
+
+void Option_ObjectManager::SelectOptionObject() {
+    UICanvasController* hud = UICanvasController::instance;
+    if (!hud || hud->isObjectDragging || !optionObject || !parentObj) return;
+    SceneObject* copy = engine().instantiate(*optionObject, *parentObj);
+    if (!copy) return;
+    hud->isObjectDragging = true;
+    // Invisible until it first follows the pointer, so it never flashes at the template's spot.
+    if (copy->graphic) copy->graphic->enabled = false;
+}
+
+}  // namespace fh::game
