@@ -28,6 +28,9 @@ public:
     /// with their prefabs and animators, and validates them (types, fields, references,
     /// bindings, clips). Throws DataError.
     void loadAssets(const std::string& assetsDir);
+    /// Reads only the sounds, prefabs and animators of an assets folder (no build order),
+    /// for runs that add their scenes one file at a time. Throws DataError.
+    void loadLibraries(const std::string& assetsDir);
     /// Adds a single scene file (fixtures); it joins the build order at the end.
     void addSceneFile(const std::string& file);
 

@@ -1,0 +1,208 @@
+// Setting up a run (trace, script, data, saves, backend) and driving its frames.
+#include "app/run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/registry.h"
+#include "platform/scene_library.h"
+
+#if __has_include("platform/sdl/sdl_backend.h")
+#include "platform/sdl/sdl_backend.h"
+#define FH_HAVE_SDL_BACKEND 1
+#endif
+
+#ifndef FH_VERSION
+#define FH_VERSION "dev"
+#endif
+
+namespace fh::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string defaultAssets() {
+    std::error_code ec;
+#ifdef FH_DEFAULT_ASSETS
+    if (fs::is_directory(FH_DEFAULT_ASSETS, ec)) return FH_DEFAULT_ASSETS;
+#endif
+    // An installed copy keeps its data beside the folder of the binary.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return (exe.parent_path().parent_path() / "assets").string();
+    return "assets";
+}
+
+std::unique_ptr<Backend> makeWindowBackend(bool offscreen, Log& log) {
+#ifdef FH_HAVE_SDL_BACKEND
+    using namespace fh;
+    SdlOptions options;
+    options.offscreen = offscreen;
+    return makeSdlBackend(options, log);
+#else
+    (void)offscreen;
+    (void)log;
+    throw std::runtime_error("this build has no window backend; use --headless");
+#endif
+}
+
+void fail(const std::string& message) { std::cerr << "farmhurdles: " << message << "\n"; }
+
+}  // namespace
+
+int run(const Options& o) {
+    Engine engine;
+    engine.log().setVerbose(o.verbose);
+    registerBehaviours(engine.registry());
+
+    // The trace and the script are armed before any data loads, so a script may wait for
+    // the very first scene.
+    if (!o.trace.empty() && !engine.trace().open(o.trace)) {
+        fail("--trace: cannot write \"" + o.trace + "\"");
+        return kBadInput;
+    }
+    std::unique_ptr<InputScriptPlayer> script;
+    if (!o.input.empty()) {
+        std::ifstream in(o.input, std::ios::binary);
+        if (!in) {
+            fail("--input: cannot read \"" + o.input + "\"");
+            return kBadInput;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            script = std::make_unique<InputScriptPlayer>(engine, parseInputScript(text.str(), o.input), o.waitLimit);
+        } catch (const ScriptError& e) {
+            fail(e.what());
+            return kBadInput;
+        }
+    }
+
+    // Every scene is built once now, so bad data stops the game before anything is saved.
+    std::string assets = o.assets.empty() ? defaultAssets() : o.assets;
+    try {
+        if (o.fixture.empty()) {
+            engine.scenes().loadAssets(assets);
+        } else {
+            engine.scenes().loadLibraries(assets);
+            engine.scenes().addSceneFile(o.fixture);
+        }
+    } catch (const DataError& e) {
+        engine.prefs().setReadOnly(true);
+        fail(e.what());
+        return kBadInput;
+    }
+    std::string first = o.scene;
+    if (first.empty()) {
+        const auto& order = engine.scenes().buildOrder();
+        first = o.fixture.empty() ? order.front() : order.back();
+    } else if (engine.scenes().position(first) < 0) {
+        fail("--scene: no scene \"" + first + "\"");
+        return kBadInput;
+    }
+
+    engine.prefs().open(o.dataDir.empty() ? Preferences::defaultFolder() : o.dataDir);
+    for (auto& [key, value] : o.prefs) {
+        if (auto* i = std::get_if<int>(&value)) engine.prefs().setInt(key, *i);
+        else engine.prefs().setString(key, std::get<std::string>(value));
+    }
+
+    std::unique_ptr<Backend> backend;
+    try {
+        if (o.headless && o.screenshots.empty()) backend = std::make_unique<NullBackend>();
+        else backend = makeWindowBackend(o.headless, engine.log());
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return kFailure;
+    }
+    engine.setBackend(backend.get());
+
+    // A headless run with nothing to end it would never end.
+    std::optional<double> stopAt = o.seconds;
+    if (o.headless && !stopAt && !script) {
+        stopAt = kDefaultHeadlessSeconds;
+        for (auto& s : o.screenshots) stopAt = std::max(*stopAt, s.seconds);
+    }
+    std::vector<bool> shotTaken(o.screenshots.size(), false);
+    int status = kOk;
+
+    engine.loadScene(first);
+    constexpr float kHeadlessDt = 1.0f / 30;
+    constexpr double kLongestFrame = 0.1;
+    double last = backend->now();
+    for (;;) {
+        double frameStart = backend->now();
+        InputState& input = engine.input();
+        input.keysPressed.clear();
+        input.focusLost = false;
+        backend->poll(input, engine.camera());
+        if (input.quit) break;
+
+        float dt = kHeadlessDt;
+        if (!o.headless) dt = static_cast<float>(std::clamp(frameStart - last, 0.0, kLongestFrame));
+        last = frameStart;
+
+        if (script) {
+            bool going = script->step(dt);
+            if (script->failed()) {
+                fail(script->failure());
+                status = kScriptFailed;
+                break;
+            }
+            if (!going) break;
+        }
+
+        engine.frame(dt);
+
+        double now = engine.time().unscaledTime;
+        for (size_t i = 0; i < o.screenshots.size(); ++i)
+            if (!shotTaken[i] && now + 1e-9 >= o.screenshots[i].seconds) {
+                shotTaken[i] = true;
+                if (!backend->screenshot(o.screenshots[i].file)) {
+                    fail("--screenshot: could not write \"" + o.screenshots[i].file + "\"");
+                    status = kFailure;
+                }
+            }
+        if (stopAt && now + 1e-9 >= *stopAt) break;
+        if (!o.headless) backend->pace(frameStart, 1.0 / std::max(1, engine.time().targetFrameRate));
+    }
+    engine.setBackend(nullptr);
+    return status;
+}
+
+int runMain(const std::vector<std::string>& args) {
+    Options o;
+    try {
+        o = parseOptions(args);
+    } catch (const UsageError& e) {
+        fail(e.what());
+        return kBadInput;
+    }
+    if (o.help) {
+        std::cout << helpText();
+        return kOk;
+    }
+    if (o.version) {
+        std::cout << "farmhurdles " << FH_VERSION << "\n";
+        return kOk;
+    }
+    try {
+        return run(o);
+    } catch (const DataError& e) {
+        fail(e.what());
+        return kBadInput;
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return kFailure;
+    }
+}
+
+}  // namespace fh::app
