@@ -23,6 +23,8 @@ struct DrawItem {
     bool wrap = false;
     const std::vector<Vec2>* points = nullptr;  ///< Polygon, local units
     Vec2 pointScale{1, 1};         ///< Polygon: world scale applied to points
+    int layer = 0;                 ///< the object's draw layer (the list is already sorted by it)
+    int sequence = 0;              ///< emission order, which keeps tree order within a layer
 };
 
 struct DrawList {

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,21 @@ public:
     /// routines, animators, end of frame, then the backend's render and audio.
     void frame(float unscaledDt);
     const DrawList& drawList() const { return drawList_; }
+    bool inFrame() const { return inFrame_; }
+
+    // UI, as the pointer and input scripts see it
+    /// Visible, interactable controls (Button or Toggle) whose onClick, onPointerDown or
+    /// onChange names `op` ("PauseGame" or "UICanvasController.PauseGame"), and, when `arg`
+    /// is given, whose authored argument equals it; in tree order.
+    std::vector<SceneObject*> controlsBoundTo(const std::string& op, std::optional<int> arg);
+    /// The rectangle the object is drawn in, world units: its world rectangle moved by the
+    /// animated offsets of itself and its ancestors and scaled by their animated scales.
+    Rect drawnRect(const SceneObject& object) const;
+    /// Active in the hierarchy, not removed, not hidden by an animator (itself or an
+    /// ancestor), and its graphic, if it has one, enabled.
+    bool isVisible(const SceneObject& object) const;
+    /// The topmost visible interactable control whose drawn rectangle holds `world`.
+    SceneObject* controlAt(Vec2 world);
 
     // Called by scene objects
     void objectActivated(SceneObject& object);  ///< first activation: creation now, start queued
@@ -95,6 +111,24 @@ public:
     void adopt(SceneObject& object);
 
 private:
+    // The phases of a frame, in the order frame() runs them.
+    void dispatchPointer();
+    void runStarts();
+    void physics(float dt);
+    void frameSteps();
+    void advanceRoutines(float dt);
+    void advanceAnimators(float dt, float unscaledDt);
+    void flushRemovals();
+    // Helpers
+    void collectActive(SceneObject& o, std::vector<SceneObject*>& out);
+    void reportContact(SceneObject& a, SceneObject& b, bool begin, bool toBoth);
+    void forgetRemoved(bool unloading);
+    void eraseRemoved(SceneObject& o);
+    bool inScene(const SceneObject& o) const;
+    void runCreation(SceneObject& o);
+    void liftSurvivors(SceneObject& o);
+    void changeScene(const std::string& name, int position);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Trace trace_;
@@ -111,6 +145,7 @@ private:
     std::string activeName_;
     int activePosition_ = -1;
     DrawList drawList_;
+    bool inFrame_ = false;
 };
 
 template <class T>

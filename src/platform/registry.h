@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace fh {
@@ -16,6 +18,7 @@ public:
     template <class T>
     void add(const std::string& name) {
         factories_[name] = [] { return std::make_unique<T>(); };
+        names_[std::type_index(typeid(T))] = name;
     }
     /// nullptr when the type is unknown.
     std::unique_ptr<Behaviour> create(const std::string& name) const;
@@ -26,6 +29,7 @@ public:
 
 private:
     std::map<std::string, Factory> factories_;
+    std::map<std::type_index, std::string> names_;
 };
 
 }  // namespace fh

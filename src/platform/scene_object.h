@@ -100,6 +100,7 @@ private:
     std::string name_;
     bool active_ = true;
     bool removed_ = false;
+    bool startQueued_ = false;                         ///< waiting in the engine's start queue
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

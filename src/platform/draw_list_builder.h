@@ -1,0 +1,25 @@
+// Turns the scene tree into the frame's draw list, and the drawn placement of one object
+// (its authored transform with the animator's offsets and scales through its parents).
+#pragma once
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/math.h"
+
+namespace fh {
+
+class SceneObject;
+
+/// Where an object is drawn: centre in world units and the scale its rectangle is drawn at.
+struct DrawnPlacement {
+    Vec2 position;
+    Vec2 scale{1, 1};
+};
+DrawnPlacement drawnPlacement(const SceneObject& object);
+
+/// Refills `out.items` from the tree under `root`: one item per enabled graphic of every
+/// active, unhidden object, then the live props of every active animator, sorted by draw
+/// layer with tree order kept inside a layer. `animators` is scratch storage, reused.
+void buildDrawList(const SceneObject& root, DrawList& out, std::vector<const SceneObject*>& animators);
+
+}  // namespace fh
