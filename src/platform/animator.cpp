@@ -47,6 +47,18 @@ std::vector<Track::Key>::const_iterator keyAfter(const Track& track, float time)
 
 const std::string kNoState;
 
+// Where an object is drawn: its authored position moved by its own and its ancestors'
+// animated offsets and scales, the way the draw list places it.
+Vec2 drawnPosition(const SceneObject& o, Vec2* scaleOut = nullptr) {
+    Vec2 parentPos{0, 0}, parentScale{1, 1};
+    if (o.parent()) parentPos = drawnPosition(*o.parent(), &parentScale);
+    if (scaleOut)
+        *scaleOut = {parentScale.x * o.localScale.x * o.animated.scale.x,
+                     parentScale.y * o.localScale.y * o.animated.scale.y};
+    return {parentPos.x + parentScale.x * (o.localPosition.x + o.animated.offset.x),
+            parentPos.y + parentScale.y * (o.localPosition.y + o.animated.offset.y)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -111,7 +123,8 @@ Animator::Animator(SceneObject& owner, std::shared_ptr<const AnimatorController>
 
 void Animator::setTrigger(const std::string& name) {
     const std::string path = owner_.path();
-    owner_.engine().trace().emit("trigger", {{"on", std::string_view(path)}, {"name", std::string_view(name)}});
+    owner_.engine().trace().emit("trigger",
+                                 {{"on", std::string_view(path)}, {"name", std::string_view(name)}});
     const AnimatorState* s = controller_->stateForTrigger(name);
     if (!s) {
         if (controller_->reportedTriggers.insert(name).second)
@@ -124,12 +137,11 @@ void Animator::setTrigger(const std::string& name) {
 
 void Animator::setLayerWeight(int layer, float weight) {
     const std::string path = owner_.path();
-    owner_.engine().trace().emit("weight", {{"on", std::string_view(path)},
-                                            {"layer", layer},
-                                            {"value", static_cast<double>(weight)}});
+    owner_.engine().trace().emit(
+        "weight", {{"on", std::string_view(path)}, {"layer", layer}, {"value", static_cast<double>(weight)}});
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        logOnce("layer:" + std::to_string(layer), "animator " + controller_->file + " on " + path +
-                                                      ": no layer " + std::to_string(layer));
+        logOnce("layer:" + std::to_string(layer),
+                "animator " + controller_->file + " on " + path + ": no layer " + std::to_string(layer));
         return;
     }
     if (layer == 0) return;  // the base layer always plays at full weight
@@ -318,7 +330,7 @@ void Animator::apply() {
 
 void Animator::spawn(const PendingSpawn& pending) {
     const PropSpawn& s = *pending.spawn;
-    const Vec2 origin = pending.at->worldPosition().xy() + pending.at->animated.offset + s.offset;
+    const Vec2 origin = drawnPosition(*pending.at) + s.offset;
     for (int c = 0; c < s.count; ++c) {
         // Several props fan their velocity evenly across `spread` degrees around the authored one.
         float angle = s.count > 1 ? (-s.spread / 2 + s.spread * static_cast<float>(c) / (s.count - 1)) : 0;

@@ -41,7 +41,8 @@ const char* typeName(const json& v) {
 
 void onlyKeys(const json& obj, const Where& at, std::initializer_list<const char*> allowed) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
+        bool known =
+            std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
         if (!known) (at / it.key()).fail("unknown field");
     }
 }
@@ -137,7 +138,8 @@ Track readTrack(const json& v, const Where& at, float duration) {
         key.time = number(k[0], kAt[0]);
         if (key.time < 0) kAt[0].fail("a key's time cannot be negative");
         if (key.time > duration + 1e-4f) kAt[0].fail("key after the end of the clip");
-        if (!track.keys.empty() && key.time < track.keys.back().time) kAt[0].fail("keys must be in time order");
+        if (!track.keys.empty() && key.time < track.keys.back().time)
+            kAt[0].fail("keys must be in time order");
         if (track.property == Track::Property::Picture) {
             key.picture = text(k[1], kAt[1]);
         } else if (track.property == Track::Property::Visible && k[1].is_boolean()) {
@@ -195,7 +197,8 @@ int readLayer(const json& v, const Where& at, const std::vector<std::string>& la
     if (!v.is_number_integer()) at.fail("expected a layer index or name");
     long long k = v.get<long long>();
     if (k < 0 || k >= static_cast<long long>(layers.size()))
-        at.fail("no layer " + std::to_string(k) + " (the controller has " + std::to_string(layers.size()) + ")");
+        at.fail("no layer " + std::to_string(k) + " (the controller has " + std::to_string(layers.size()) +
+                ")");
     return static_cast<int>(k);
 }
 
@@ -210,9 +213,11 @@ AnimatorState readState(const std::string& name, const json& v, const Where& at,
     readOptional(v, "duration", at, s.clip.duration, number);
     readOptional(v, "loop", at, s.clip.loop, flag);
     if (s.clip.duration < 0) (at / "duration").fail("a duration cannot be negative");
-    if (s.clip.loop && s.clip.duration <= 0) (at / "duration").fail("a looping clip needs a duration above 0");
+    if (s.clip.loop && s.clip.duration <= 0)
+        (at / "duration").fail("a looping clip needs a duration above 0");
     readOptional(v, "next", at, s.clip.next, text);
-    if (s.clip.loop && !s.clip.next.empty()) (at / "next").fail("a looping clip never ends, so it has no next");
+    if (s.clip.loop && !s.clip.next.empty())
+        (at / "next").fail("a looping clip never ends, so it has no next");
 
     if (auto tracks = v.find("tracks"); tracks != v.end()) {
         const Where tAt = at / "tracks";
