@@ -3,8 +3,9 @@
 //   wait S                    unscaled seconds
 //   wait-for EVENT [F=V ...]  a trace event after this command begins; values compare as text
 //   tap OPERATION [ARG]       press and release the visible interactable control bound to it
-//   drag-option K             the K-th option button (bound to SelectOptionObject), dragged
-//                             over several frames to the current hurdle's drop zone
+//   drag-option K             the K-th option button (bound to SelectOptionObject, counted
+//                             from 1), dragged over several frames to the current hurdle's
+//                             drop zone
 //   pointer down|move|up X Y  screen pixels
 //   key NAME
 //   quit
@@ -32,6 +33,7 @@ struct InputCommand {
     int arg = 0;                                         ///< tap argument, drag-option K
     float x = 0, y = 0;
     int line = 0;
+    std::string file;                                    ///< the script's file, for messages
 };
 
 /// Parses a script; throws ScriptError("FILE:LINE: message") on a bad line.
