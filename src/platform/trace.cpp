@@ -110,22 +110,28 @@ void Trace::emit(const char* event, std::initializer_list<TraceField> fields) {
             line_ += ':';
             appendJson(line_, f.value);
         }
-        line_ += '\n';
+        line_ += "}\n";
         std::fwrite(line_.data(), 1, line_.size(), file_);
         // A run may end by a crash or a kill; each line must already be on disk by then.
         std::fflush(file_);
     }
     if (listener_) {
-        // Reused scratch: short keys and values stay in the strings' own storage.
-        scratch_.resize(fields.size());
+        // Reused scratch: short keys and values stay in the strings' own storage. An event
+        // the listener itself emits must not overwrite the fields it is reading.
+        std::vector<std::pair<std::string, std::string>> nested;
+        auto& out = inListener_ ? nested : scratch_;
+        out.resize(fields.size());
         size_t n = 0;
         for (const TraceField& f : fields) {
-            scratch_[n].first.assign(f.key);
-            scratch_[n].second.clear();
-            appendText(scratch_[n].second, f.value);
+            out[n].first.assign(f.key);
+            out[n].second.clear();
+            appendText(out[n].second, f.value);
             ++n;
         }
-        listener_(event, scratch_);
+        bool outer = !inListener_;
+        inListener_ = true;
+        listener_(event, out);
+        if (outer) inListener_ = false;
     }
 }
 

@@ -41,6 +41,7 @@ private:
     Listener listener_;
     std::string line_;
     std::vector<std::pair<std::string, std::string>> scratch_;
+    bool inListener_ = false;  ///< an event emitted by the listener itself gets its own fields
 };
 
 /// Formats a trace value as the text wait-for compares against ("5", "0.5", "true", "ON").
