@@ -202,8 +202,8 @@ Track parseTrack(const json& obj, const Where& w) {
     auto rep = obj.find("repeat");
     int repeat = 1;
     if (rep != obj.end()) {
-        if (!rep->is_number_integer() || rep->get<int>() < 1 || rep->get<int>() > 64)
-            w.fail("repeat", "expected an integer 1 to 64");
+        if (!rep->is_number_integer() || rep->get<int>() < 1 || rep->get<int>() > 256)
+            w.fail("repeat", "expected an integer 1 to 256");
         repeat = rep->get<int>();
     }
     auto notes = obj.find("notes");
@@ -236,7 +236,9 @@ Track parseTrack(const json& obj, const Where& w) {
 
 Recipe parseRecipe(const std::string& name, const json& obj, const Where& w) {
     if (!obj.is_object()) w.fail("", "expected a clip object");
-    checkKeys(obj, w, {"seconds", "volume", "normalize", "voices", "music"});
+    checkKeys(obj, w, {"about", "seconds", "volume", "normalize", "voices", "music"});
+    auto about = obj.find("about");  // a note for the reader on what the clip sounds like
+    if (about != obj.end() && !about->is_string()) w.fail("about", "expected a string");
     Recipe r;
     r.name = name;
     r.seconds = number(obj, "seconds", r.seconds, w, 0.001f, 90);
