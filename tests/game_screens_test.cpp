@@ -1,0 +1,233 @@
+// The level-select screen (entry painting, paging, starting a level) and the main menu's
+// music and sound switches.
+#include <gtest/gtest.h>
+
+#include "audio/sound_manager.h"
+#include "game_fixture.h"
+#include "platform/audio.h"
+#include "screens/level_controller.h"
+#include "screens/menu_controller.h"
+
+namespace fh::game::testing {
+namespace {
+
+class ScreensTest : public GameFixture {
+protected:
+    /// A sound manager on the engine's two channels, as the first scene provides.
+    SoundManager& withSound() {
+        SceneObject& o = makeAtRoot("SoundManager");
+        auto& s = add<SoundManager>(o);
+        s.musicSource = &engine.audio().music();
+        s.soundEffectSource = &engine.audio().effects();
+        return s;
+    }
+};
+
+class LevelSelectTest : public ScreensTest {
+protected:
+    static constexpr int kEntries = 7;  // five levels and two "coming" entries for paging
+
+    LevelSelectTest() {
+        withSound();
+        SceneObject& o = make("LevelSelect");
+        levels = &add<LevelController>(o);
+        levels->unlockLevel = "done";
+        levels->openLevel = "open";
+        levels->lockLevel = "lock";
+        levels->comingLevel = "soon";
+        SceneObject& bar = make("Slider");
+        bar.scrollBar = std::make_unique<ScrollBar>();
+        bar.scrollBar->value = 0.5f;
+        levels->sliderBar = bar.scrollBar.get();
+        for (int i = 0; i < kEntries; ++i) {
+            SceneObject& entry = make("Entry" + std::to_string(i));
+            entry.graphic = std::make_unique<Graphic>();
+            make("Button", &entry).button = std::make_unique<Button>();
+            levels->AllLevels.push_back(&entry);
+        }
+    }
+    std::string pictures() const {
+        std::string s;
+        for (SceneObject* e : levels->AllLevels) s += (s.empty() ? "" : " ") + e->graphic->picture;
+        return s;
+    }
+    std::string playable() const {
+        std::string s;
+        for (SceneObject* e : levels->AllLevels) s += e->child(0)->button->interactable ? '1' : '0';
+        return s;
+    }
+
+    LevelController* levels = nullptr;
+};
+
+struct PaintCase {
+    int cleared;
+    const char* pictures;
+    const char* playable;
+};
+
+class PaintTest : public LevelSelectTest, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(PaintTest, EntriesFollowTheClearedCount) {
+    const PaintCase& c = GetParam();
+    LevelController::CurrentClearLevel(engine.prefs(), c.cleared);
+    begin();
+    EXPECT_EQ(pictures(), c.pictures);
+    EXPECT_EQ(playable(), c.playable);
+    EXPECT_FLOAT_EQ(levels->sliderBar->value, LevelController::kFirstPageValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PaintTest,
+                         ::testing::Values(PaintCase{0, "open lock lock lock lock soon soon", "1000000"},
+                                           PaintCase{2, "done done open lock lock soon soon", "1110000"},
+                                           PaintCase{5, "done done done done done soon soon", "1111100"}));
+
+TEST_F(LevelSelectTest, PaintingNeverMakesAButtonPlayable) {
+    levels->AllLevels[1]->child(0)->button->interactable = false;
+    LevelController::CurrentClearLevel(engine.prefs(), 3);
+    begin();
+    EXPECT_EQ(playable(), "1011000");
+}
+
+TEST_F(LevelSelectTest, PagingStopsAtBothEnds) {
+    begin();
+    levels->SliderPrevButton();
+    EXPECT_EQ(levels->currentSliderIndex, 0);
+    EXPECT_FLOAT_EQ(levels->sliderBar->value, 0.034f);
+    for (int k = 1; k <= 4; ++k) {
+        levels->SliderNextButton();
+        const int page = std::min(k, 3);
+        EXPECT_EQ(levels->currentSliderIndex, page);
+        EXPECT_NEAR(levels->sliderBar->value, 0.034f + page * 0.313f, 1e-5f);
+    }
+    levels->SliderPrevButton();
+    EXPECT_EQ(levels->currentSliderIndex, 2);
+    EXPECT_NEAR(levels->sliderBar->value, 0.034f + 2 * 0.313f, 1e-5f);
+}
+
+TEST_F(LevelSelectTest, StartLevelPausesThenStartsTheLevelMusic) {
+    begin();
+    SoundManager::instance->PlayMenuMusic();
+    clear();
+    levels->StartLevel(2);
+    const int pause = indexOf("music", "action", "pause");
+    const int play = indexOf("music", "action", "play");
+    EXPECT_NE(pause, -1);
+    EXPECT_LT(pause, play);
+    EXPECT_TRUE(engine.audio().music().isPlaying());
+}
+
+TEST_F(LevelSelectTest, TheScreenLeavesThePlayingLevelAndStageAlone) {
+    LevelController::PlayingLevel(engine.prefs(), 1);
+    LevelController::PlayingStage(engine.prefs(), 3);
+    clear();
+    begin();
+    levels->SliderNextButton();
+    EXPECT_TRUE(named("pref").empty());
+}
+
+TEST_F(LevelSelectTest, EscapeGoesBack) {
+    begin();
+    clear();
+    engine.input().keysPressed = {"Escape"};
+    levels->onFrame();
+    engine.input().keysPressed.clear();
+    frame();
+    // A fixture has no scene "MainMenu", so the requested load ends in a log line naming it.
+    bool asked = false;
+    for (const Event& e : named("log")) asked |= e["text"].find("MainMenu") != std::string::npos;
+    EXPECT_TRUE(asked);
+}
+
+TEST(ProgressTest, AbsentKeysReadZeroAndWritesPassThrough) {
+    Engine engine;
+    const auto dir = std::filesystem::temp_directory_path() / ("fh_progress_" + std::to_string(getpid()));
+    engine.prefs().open(dir.string());
+    EXPECT_EQ(LevelController::CurrentClearLevel(engine.prefs()), 0);
+    EXPECT_EQ(LevelController::PlayingLevel(engine.prefs()), 0);
+    EXPECT_EQ(LevelController::PlayingStage(engine.prefs()), 0);
+    LevelController::PlayingStage(engine.prefs(), 4);
+    EXPECT_EQ(engine.prefs().getInt("PlayingStage", -1), 4);
+    LevelController::CurrentClearLevel(engine.prefs(), 2);
+    EXPECT_EQ(engine.prefs().getInt("ClearLevels", -1), 2);
+    LevelController::PlayingLevel(engine.prefs(), 1);
+    EXPECT_EQ(engine.prefs().getInt("PlayingLevel", -1), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+class MenuTest : public ScreensTest {
+protected:
+    MenuTest() {
+        withSound();
+        SceneObject& o = make("Menu");
+        menu = &add<MenuController>(o);
+        menu->musicToggle = &toggle("Music", "🎵", "🔇");
+        menu->soundToggle = &toggle("Sound", "🔊", "🔈");
+    }
+    SceneObject& toggle(const std::string& name, const std::string& on, const std::string& off) {
+        SceneObject& o = make(name);
+        o.toggle = std::make_unique<Toggle>();
+        o.toggle->onPicture = on;
+        o.toggle->offPicture = off;
+        o.graphic = std::make_unique<Graphic>();
+        o.graphic->picture = on;
+        return o;
+    }
+    MenuController* menu = nullptr;
+};
+
+struct SwitchCase {
+    const char* stored;  // nullptr: absent
+    bool on;
+    const char* rewritten;
+};
+
+class SwitchRestoreTest : public MenuTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchRestoreTest, StoredSwitchesComeBackAndAreWrittenAgain) {
+    const SwitchCase& c = GetParam();
+    if (c.stored) engine.prefs().setString("Music", c.stored);
+    begin();
+    EXPECT_EQ(menu->musicToggle->toggle->isOn, c.on);
+    EXPECT_EQ(menu->musicToggle->graphic->picture, c.on ? "🎵" : "🔇");
+    EXPECT_EQ(engine.audio().music().mute(), !c.on);
+    EXPECT_FALSE(engine.audio().effects().mute()) << "the sound switch is independent";
+    EXPECT_EQ(engine.prefs().getString("Music", "?"), c.rewritten);
+    EXPECT_EQ(engine.prefs().getString("Sound", "?"), "ON");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SwitchRestoreTest,
+                         ::testing::Values(SwitchCase{nullptr, true, "ON"}, SwitchCase{"ON", true, "ON"},
+                                           SwitchCase{"OFF", false, "OFF"}, SwitchCase{"on", false, "OFF"},
+                                           SwitchCase{"", false, "OFF"}));
+
+TEST_F(MenuTest, EachChangeAppliesAndStoresEvenWhenUnchanged) {
+    engine.prefs().setString("Sound", "OFF");
+    begin();
+    EXPECT_TRUE(engine.audio().effects().mute());
+    EXPECT_FALSE(engine.audio().music().mute());
+
+    clear();
+    menu->soundToggle->toggle->isOn = true;
+    menu->SoundSetting();
+    EXPECT_FALSE(engine.audio().effects().mute());
+    menu->SoundSetting();
+    auto writes = named("pref");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1]["key"], "Sound");
+    EXPECT_EQ(writes[1]["value"], "ON");
+}
+
+TEST_F(MenuTest, StartResumesTheMusicAndPlayLeavesItAlone) {
+    begin();  // the sound manager's start plays the menu music
+    SoundManager::instance->PauseMenuMusic();
+    menu->onStart();
+    EXPECT_TRUE(engine.audio().music().isPlaying());
+    clear();
+    menu->PlayButton();
+    EXPECT_TRUE(named("music").empty());
+}
+
+}  // namespace
+}  // namespace fh::game::testing
