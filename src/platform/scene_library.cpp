@@ -618,10 +618,10 @@ void SceneLibrary::Impl::loadScene(const std::string& name, const std::string& f
         std::vector<std::string> stack;
         scene->objects.push_back(makeDef(expand(o, site, stack), file));
     }
+    // A scene joins the library only once it has built cleanly.
+    validate(*scene);
     if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-    SceneData& s = *scene;
     scenes[name] = std::move(scene);
-    validate(s);
 }
 
 void SceneLibrary::Impl::validate(const SceneData& scene) {
