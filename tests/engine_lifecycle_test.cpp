@@ -90,10 +90,17 @@ TEST_F(Lifecycle, FindPrefersALiveObjectOverARemovedNamesake) {
     EXPECT_EQ(engine.find(""), &engine.root());
 }
 
+// Asks for the next scene from its start step, as a splash screen would.
+struct MovesOn : Behaviour {
+    void onStart() override { engine().loadScene("Second"); }
+};
+
 // Scenes from data: the loader builds them; the engine runs their steps.
 class SceneLoads : public EngineFixture {
 protected:
     SceneLoads() {
+        engine.registry().add<MovesOn>("MovesOn");
+        addScene("Splash", R"([{"name": "S", "behaviours": [{"type": "Probe"}, {"type": "MovesOn"}]}])");
         addScene("First", R"([
             {"name": "Keeper", "behaviours": [{"type": "Probe"}]},
             {"name": "Holder", "position": [100, 50], "children": [
@@ -149,6 +156,30 @@ TEST_F(SceneLoads, KeptObjectsSurviveLoadsWithoutRunningTheirStepsAgain) {
     EXPECT_EQ(takeJournal(), (Lines{"create B", "start B"}));
     frames(1);
     EXPECT_EQ(takeJournal(), (Lines{"frame Keeper", "frame Nested", "frame B"}));
+}
+
+TEST_F(SceneLoads, ALoadAskedForByALoadsStepWaitsForTheFrameEnd) {
+    engine.loadScene("Splash");
+    EXPECT_EQ(engine.activeSceneName(), "Splash");
+    EXPECT_EQ(takeJournal(), (Lines{"create S", "start S"}));
+    frames(1);
+    EXPECT_EQ(takeJournal(), (Lines{"frame S", "create B", "start B"}));
+    EXPECT_EQ(engine.activeSceneName(), "Second");
+}
+
+TEST_F(SceneLoads, ALoadEndsTheRoutinesOfTheObjectsItDrops) {
+    engine.loadScene("First");
+    int keptSteps = 0, droppedSteps = 0;
+    auto counting = [](int& n) { return Routine({{[&n] { ++n; }, 0.1f, true}, {[&n] { ++n; }, 0, false}}); };
+    SceneObject* keeper = engine.find("Keeper");
+    engine.keepAcrossLoads(*keeper);
+    engine.startRoutine(*keeper, counting(keptSteps));
+    engine.startRoutine(*engine.find("A/A1"), counting(droppedSteps));
+    engine.loadScene("Second");
+    EXPECT_EQ(engine.runningRoutines(), 1);
+    frames(10);
+    EXPECT_EQ(keptSteps, 2);
+    EXPECT_EQ(droppedSteps, 1);
 }
 
 TEST_F(SceneLoads, AnUnknownSceneIsLoggedAndChangesNothing) {

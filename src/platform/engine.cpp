@@ -387,7 +387,13 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject& paren
             int& n;
             ~Done() { --n; }
         } done{impl_->building};
-        copy = scenes_->buildCopy(original, parent);
+        try {
+            copy = scenes_->buildCopy(original, parent);
+        } catch (const DataError& e) {
+            // Reported, not thrown through the frame: the caller gets no copy.
+            log_.write(e.what());
+            return nullptr;
+        }
     }
     if (copy && inScene(*copy)) runCreation(*copy);
     return copy;
@@ -411,7 +417,9 @@ void Engine::loadScene(const std::string& name) {
         log_.write("no scene named \"" + name + "\"");
         return;
     }
-    if (inFrame_) {
+    // Inside a frame, or inside another load's steps (start-up runs outside any frame), the
+    // tree is being walked: the change waits for the end of the (next) frame.
+    if (inFrame_ || impl_->loading || impl_->building > 0) {
         impl_->pendingScene = name;
         impl_->hasPendingScene = true;
         return;

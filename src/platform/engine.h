@@ -57,7 +57,9 @@ public:
 
     // Scenes
     /// Requests a load by name or build position; it takes effect at the end of the frame
-    /// (at once when called outside a frame, as at start-up). Unknown names are logged.
+    /// (at once when called outside a frame, as at start-up; a load asked for by another
+    /// load's creation or start steps waits for the end of the next frame). Unknown names
+    /// are logged and change nothing.
     void loadScene(const std::string& name);
     void loadScene(int buildPosition);
     const std::string& activeSceneName() const { return activeName_; }
@@ -72,6 +74,7 @@ public:
     // Objects
     /// Copies a template (built from its scene data) under `parent`. The copy's creation
     /// step runs at once if it is active; its start step runs before its first frame step.
+    /// An original not built from scene data gives nullptr and a log line.
     SceneObject* instantiate(const SceneObject& original, SceneObject& parent);
     /// Marks an object (and subtree) for removal at the end of the frame; routines hosted
     /// on it end then. Traced as "removed".
