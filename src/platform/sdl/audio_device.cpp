@@ -1,6 +1,8 @@
 // The SDL audio queue behind the game's mixer.
 #include "platform/sdl/audio_device.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -9,22 +11,47 @@
 
 namespace fh::sdl {
 
+namespace {
+
+bool exists(const char* path) { return access(path, F_OK) == 0; }
+
+}  // namespace
+
 AudioDevice::AudioDevice(Log& log) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.write(std::string("audio: no audio system (") + SDL_GetError() + "); playing silently");
-        return;
-    }
-    subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 512;
     want.callback = nullptr;  // queue mode: the main thread pushes mixed frames
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    std::string tried;
+    if (const char* chosen = SDL_getenv("SDL_AUDIODRIVER"); chosen && *chosen) {
+        if (SDL_AudioInit(chosen) == 0) driver_ = true;
+    } else {
+        // Each driver in SDL's order, but ALSA (and sndio, which sits on it) only where a
+        // sound card exists: without one, the ALSA library prints a page of errors.
+        for (int i = 0; i < SDL_GetNumAudioDrivers() && !driver_; ++i) {
+            std::string name = SDL_GetAudioDriver(i);
+            if (name == "dummy" || name == "disk") continue;
+            if ((name == "alsa" || name == "sndio") && !exists("/dev/snd")) continue;
+            if (SDL_AudioInit(name.c_str()) != 0) {
+                tried += (tried.empty() ? "" : ", ") + name + ": " + SDL_GetError();
+                continue;
+            }
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+            if (device_ == 0) {
+                tried += (tried.empty() ? "" : ", ") + name + ": " + SDL_GetError();
+                SDL_AudioQuit();
+                continue;
+            }
+            driver_ = true;
+        }
+    }
+    if (driver_ && device_ == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ == 0) {
-        log.write(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
+        if (tried.empty()) tried = SDL_GetError();
+        log.write("audio: no audio device (" + (tried.empty() ? std::string("no driver") : tried) +
+                  "); playing silently");
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -32,7 +59,7 @@ AudioDevice::AudioDevice(Log& log) {
 
 AudioDevice::~AudioDevice() {
     if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (driver_) SDL_AudioQuit();
 }
 
 int AudioDevice::framesWanted(int queued, int target, int chunk) {

@@ -32,7 +32,7 @@ private:
     static constexpr int kTargetFrames = 2400;  // 50 ms at 48 kHz
     static constexpr int kChunkFrames = 4800;   // at most 100 ms after a long stall
     SDL_AudioDeviceID device_ = 0;
-    bool subsystem_ = false;
+    bool driver_ = false;
     std::array<float, kChunkFrames * 2> buffer_{};
 };
 

@@ -32,6 +32,8 @@ public:
 
 private:
     void flushShapes();
+    void addShape(const DrawItem& item, const ScreenTransform& t);
+    bool fillUpright(const DrawItem& item, const ScreenTransform& t);
     void drawEmoji(const DrawItem& item, const ScreenTransform& t);
     void drawText(const DrawItem& item, const ScreenTransform& t);
     void copy(SDL_Texture* texture, Vec2 centre, float width, float height, const DrawItem& item, Color tint);

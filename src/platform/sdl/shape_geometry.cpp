@@ -204,17 +204,40 @@ void ShapeBatch::fill(const ScreenTransform& t, const DrawItem& item, bool conve
     for (int i = 0; i < n; ++i)
         vertices_.push_back(
             SDL_Vertex{{screen_[i].x, screen_[i].y}, vertexColour(item, local_[i].y), {0, 0}});
+    const bool opaque = item.color.a == 255 && (item.kind != Graphic::Kind::Gradient || item.color2.a == 255);
+    std::vector<int>& out = opaque ? solid_ : indices_;
     if (convex) {
         // Fan from the centre: a vertex colour at local y 0 keeps gradients linear.
         Vec2 c = t.apply({0, 0});
         int centre = static_cast<int>(vertices_.size());
         vertices_.push_back(SDL_Vertex{{c.x, c.y}, vertexColour(item, 0), {0, 0}});
-        for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {centre, base + i, base + (i + 1) % n});
+        for (int i = 0; i < n; ++i) out.insert(out.end(), {centre, base + i, base + (i + 1) % n});
     } else if (triangles) {
-        for (int k : *triangles) indices_.push_back(base + k);
+        for (int k : *triangles) out.push_back(base + k);
     }
     if (item.outline <= 0 || item.kind == Graphic::Kind::Gradient || item.kind == Graphic::Kind::Polygon)
         fringe(base, n, kFringePx, 1);
+}
+
+void ShapeBatch::bands(const ScreenTransform& t, const DrawItem& item) {
+    // An upright square-cornered gradient as flat bands about 3 pixels tall: each band is
+    // one colour, which rasterises far faster than interpolated colour in software, and
+    // the step between neighbours stays below what the eye picks out.
+    const float w = item.size.x, h = item.size.y;
+    float heightPx = std::fabs(h * t.scale);
+    int count = std::clamp(static_cast<int>(std::ceil(heightPx / 3)), 1, 256);
+    const bool opaque = item.color.a == 255 && item.color2.a == 255;
+    std::vector<int>& out = opaque ? solid_ : indices_;
+    for (int b = 0; b < count; ++b) {
+        float top = h / 2 - h * b / count, bottom = h / 2 - h * (b + 1) / count;
+        SDL_Color c = vertexColour(item, (top + bottom) / 2);
+        int base = static_cast<int>(vertices_.size());
+        for (Vec2 p : {Vec2{-w / 2, top}, Vec2{w / 2, top}, Vec2{w / 2, bottom}, Vec2{-w / 2, bottom}}) {
+            Vec2 s = t.apply(p);
+            vertices_.push_back(SDL_Vertex{{s.x, s.y}, c, {0, 0}});
+        }
+        out.insert(out.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
 }
 
 void ShapeBatch::outline(const ScreenTransform& t, Color colour, float widthPx) {
@@ -228,9 +251,10 @@ void ShapeBatch::outline(const ScreenTransform& t, Color colour, float widthPx) 
         Vec2 p = screen_[i] - normals_[i] * widthPx;
         vertices_.push_back(SDL_Vertex{{p.x, p.y}, c, {0, 0}});
     }
+    std::vector<int>& out = colour.a == 255 ? solid_ : indices_;
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
-        indices_.insert(indices_.end(), {outer + i, outer + j, inner + j, outer + i, inner + j, inner + i});
+        out.insert(out.end(), {outer + i, outer + j, inner + j, outer + i, inner + j, inner + i});
     }
     fringe(outer, n, kFringePx, 1);
     fringe(inner, n, kFringePx, -1);
@@ -291,7 +315,10 @@ void ShapeBatch::add(const DrawItem& item, const ScreenTransform& t) {
     }
 
     const bool hasFill = item.color.a > 0 || (item.kind == K::Gradient && item.color2.a > 0);
-    if (hasFill) {
+    const bool upright = std::fabs(t.sinA) < 1e-6f;
+    if (hasFill && item.kind == K::Gradient && upright && n == 4) {
+        bands(t, item);
+    } else if (hasFill) {
         if (item.kind == K::Polygon)
             fill(t, item, false, &polygonTriangles(item));
         else

@@ -46,16 +46,23 @@ public:
     /// Adds a Rect, Gradient, Ellipse or Polygon item. Other kinds are ignored.
     void add(const DrawItem& item, const ScreenTransform& transform);
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
+    /// Triangles drawn with blending: translucent shapes and every edge fringe.
     const std::vector<int>& indices() const { return indices_; }
-    bool empty() const { return indices_.empty(); }
+    /// Fully opaque interiors of the last shape added; they can be drawn without blending,
+    /// which the software renderer fills many times faster.
+    const std::vector<int>& solidIndices() const { return solid_; }
+    bool empty() const { return indices_.empty() && solid_.empty(); }
+    void clearSolid() { solid_.clear(); }
     void clear() {
         vertices_.clear();
         indices_.clear();
+        solid_.clear();
     }
 
 private:
     void buildContour(const DrawItem& item, float pixelsPerUnit);
     void fill(const ScreenTransform& t, const DrawItem& item, bool convex, const std::vector<int>* triangles);
+    void bands(const ScreenTransform& t, const DrawItem& item);
     void outline(const ScreenTransform& t, Color colour, float widthPx);
     void fringe(int firstVertex, int count, float widthPx, float direction);
     const std::vector<int>& polygonTriangles(const DrawItem& item);
@@ -63,6 +70,7 @@ private:
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<int> solid_;
     std::vector<Vec2> local_;   // the current shape's contour, local units
     std::vector<Vec2> screen_;  // the same contour in screen pixels
     std::vector<Vec2> normals_;
