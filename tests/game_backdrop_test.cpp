@@ -11,10 +11,11 @@ TEST(RepeatTest, OffsetWithinTheLoop) {
         float t, length, offset;
     };
     const Case cases[] = {
-        {0, 1000, 0},     {250, 1000, 250}, {1000, 1000, 0}, {3000, 1000, 0},   {2500, 1000, 500},
-        {-200, 1000, 800}, {999.5f, 1000, 999.5f}, {5, 0, 0}, {5, -10, 0},
+        {0, 1000, 0},      {250, 1000, 250},       {1000, 1000, 0}, {3000, 1000, 0}, {2500, 1000, 500},
+        {-200, 1000, 800}, {999.5f, 1000, 999.5f}, {5, 0, 0},       {5, -10, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(repeat(c.t, c.length), c.offset, 1e-3) << c.t << " / " << c.length;
+    for (const Case& c : cases)
+        EXPECT_NEAR(repeat(c.t, c.length), c.offset, 1e-3) << c.t << " / " << c.length;
 }
 
 class BackdropTest : public LevelFixture {

@@ -21,9 +21,8 @@ struct Offer {
 constexpr Offer kOffers[TheGameDB::kStationCount] = {
     {0, 4, 2},  {4, 4, 1},  {8, 4, 2},  {12, 4, 0}, {16, 6, 4},  // level 1: each object its own value
     {22, 4, 2}, {22, 4, 0}, {22, 4, 1}, {22, 4, 2}, {22, 6, 2},  // levels 2-5: the slots S_i..S_vi
-    {22, 4, 3}, {22, 4, 0}, {22, 4, 3}, {22, 4, 3}, {22, 6, 5},
-    {22, 4, 0}, {22, 4, 3}, {22, 4, 2}, {22, 4, 2}, {22, 6, 3},
-    {22, 4, 1}, {22, 4, 2}, {22, 4, 0}, {22, 4, 2}, {22, 6, 1},
+    {22, 4, 3}, {22, 4, 0}, {22, 4, 3}, {22, 4, 3}, {22, 6, 5}, {22, 4, 0}, {22, 4, 3}, {22, 4, 2},
+    {22, 4, 2}, {22, 6, 3}, {22, 4, 1}, {22, 4, 2}, {22, 4, 0}, {22, 4, 2}, {22, 6, 1},
 };
 
 TEST(DispatchTable, EveryStationListsExactlyItsObjectsAndOneSolvesIt) {
@@ -82,11 +81,16 @@ TEST_F(HurdleDropTest, UnlistedDropsStartNothingAndChangeNothing) {
         int station, object;
     };
     const Case cases[] = {
-        {"another level-1 station's object", 0, 4}, {"a slot at a level-1 station", 0, 22},
-        {"a level-1 object at a later station", 5, 2}, {"S_v at a fourth station", 8, 26},
-        {"S_vi at a first station", 20, 27}, {"an unused value", 9, 28},
-        {"the last unused value", 24, 45}, {"a value past the catalogue", 4, 46},
-        {"a negative value", 10, -1}, {"a station past the catalogue", 25, 22},
+        {"another level-1 station's object", 0, 4},
+        {"a slot at a level-1 station", 0, 22},
+        {"a level-1 object at a later station", 5, 2},
+        {"S_v at a fourth station", 8, 26},
+        {"S_vi at a first station", 20, 27},
+        {"an unused value", 9, 28},
+        {"the last unused value", 24, 45},
+        {"a value past the catalogue", 4, 46},
+        {"a negative value", 10, -1},
+        {"a station past the catalogue", 25, 22},
     };
     for (const Case& c : cases) {
         clear();
@@ -101,7 +105,8 @@ TEST_F(HurdleDropTest, AListedDropHidesTheObjectsPanelAtOnceOnEveryAttempt) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         clear();
         const int before = engine.runningRoutines();
-        drop(static_cast<int>(LevelsStations::L1_S1_DungHill), static_cast<int>(ObjectsID::S1_i_BurningMatch));
+        drop(static_cast<int>(LevelsStations::L1_S1_DungHill),
+             static_cast<int>(ObjectsID::S1_i_BurningMatch));
         EXPECT_EQ(engine.runningRoutines(), before + 1);
         EXPECT_EQ(triggers(hud->object()), std::vector<std::string>{"HideObjectPanel"});
         EXPECT_EQ(triggers(hurdle().object()), std::vector<std::string>{"Burn"});

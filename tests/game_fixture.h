@@ -116,7 +116,8 @@ protected:
     /// The position of the first event matching name and one field, or -1.
     int indexOf(const std::string& name, const std::string& key = {}, const std::string& value = {}) const {
         for (size_t i = 0; i < events.size(); ++i)
-            if (events[i].name == name && (key.empty() || events[i][key] == value)) return static_cast<int>(i);
+            if (events[i].name == name && (key.empty() || events[i][key] == value))
+                return static_cast<int>(i);
         return -1;
     }
     void clear() { events.clear(); }

@@ -40,18 +40,17 @@ TEST_P(ResumeTest, PromptOnlyForThisLevelLeftAtStationsOneToFour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ResumeTest,
-                         ::testing::Values(ResumeCase{"stage 0", 0, 0, false}, ResumeCase{"stage 1", 0, 1, true},
-                                           ResumeCase{"stage 4", 0, 4, true},
-                                           ResumeCase{"cleared level", 0, 5, false},
-                                           ResumeCase{"another level", 1, 3, false},
-                                           ResumeCase{"negative stage", 0, -1, false}),
-                         [](const auto& info) {
-                             std::string n = info.param.what;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ResumeTest,
+    ::testing::Values(ResumeCase{"stage 0", 0, 0, false}, ResumeCase{"stage 1", 0, 1, true},
+                      ResumeCase{"stage 4", 0, 4, true}, ResumeCase{"cleared level", 0, 5, false},
+                      ResumeCase{"another level", 1, 3, false}, ResumeCase{"negative stage", 0, -1, false}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
 
 TEST_F(FlowTest, ContinueSaveResumesAtTheStoredStage) {
     leftAt(3);
@@ -102,10 +101,10 @@ TEST_F(FlowTest, CompletedStationStaysWithinTheHurdles) {
 }
 
 TEST_F(FlowTest, RestartHurdleIdlesTheHurdleAndRewindsTheBackdrop) {
+    const Vec3 hillsStart = hillsLayer->object().worldPosition();  // taken as the layer's start
     begin();
     hillsLayer->walkTime = 300;  // below the rewind: goes negative, the offset uses its magnitude
     trackLayer->walkTime = 2600;
-    const Vec3 hillsStart = hillsLayer->object().worldPosition();
     const Vec3 stripBefore = strip->object().worldPosition();
     TheGameController::isWalking = false;
     clear();

@@ -47,7 +47,8 @@ TEST_P(UpdateLevelStationTest, ShowsTheCurrentStationAndStoresTheStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, UpdateLevelStationTest,
-                         ::testing::Values(StationCase{0, 0, "L0S0", "10000"}, StationCase{1, 3, "L1S3", "00010"},
+                         ::testing::Values(StationCase{0, 0, "L0S0", "10000"},
+                                           StationCase{1, 3, "L1S3", "00010"},
                                            StationCase{4, 4, "L4S4", "00001"},
                                            StationCase{0, 1, "L0S1", "01000"}));
 

@@ -19,11 +19,12 @@ protected:
 };
 
 TEST_F(ScriptFrameTest, BuildingRunsNothingAndEachAdvanceRunsOneStep) {
-    Routine r = script(nullptr, clips, {
-                                           {note("a"), note("b"), wait(0.74f)},
-                                           {wait(1.86f)},  // a step that only delays
-                                           {note("c")},
-                                       });
+    Routine r = script(nullptr, clips,
+                       {
+                           {note("a"), note("b"), wait(0.74f)},
+                           {wait(1.86f)},  // a step that only delays
+                           {note("c")},
+                       });
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(r.advance());
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
@@ -42,7 +43,8 @@ TEST_F(ScriptFrameTest, ASoundIndexTheStationLacksPlaysNothingAndIsReportedOnce)
     Clip clip{"moo", {}};
     clips = {&clip};
     clear();
-    Routine r = script(nullptr, clips, {{game::sound(0, 0.6f), game::sound(3), game::sound(3), game::sound(-1)}});
+    Routine r =
+        script(nullptr, clips, {{game::sound(0, 0.6f), game::sound(3), game::sound(3), game::sound(-1)}});
     r.advance();
     auto sounds = named("sound");
     ASSERT_EQ(sounds.size(), 1u);

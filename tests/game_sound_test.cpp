@@ -70,8 +70,11 @@ private:
 };
 
 void SoundTest::authorClips(SoundManager& s) {
-    ClipAuthoring a({{"menuMusic", &menuMusic}, {"backgroundMusic", &levelMusic}, {"stageClear", &jingle},
-                     {"levelClear", &jingle}, {"levelFailed", &jingle}});
+    ClipAuthoring a({{"menuMusic", &menuMusic},
+                     {"backgroundMusic", &levelMusic},
+                     {"stageClear", &jingle},
+                     {"levelClear", &jingle},
+                     {"levelFailed", &jingle}});
     s.describe(a);
 }
 
@@ -87,13 +90,13 @@ TEST_F(SoundTest, ALaterDuplicateRemovesItselfWithoutTouchingTheMusic) {
     begin();
     engine.audio().mix(std::vector<float>(2 * 4800).data(), 4800);  // the music is under way
     clear();
-    SoundManager* duplicate = manager("SoundManager");
+    const std::string duplicatePath = manager("SoundManager")->object().path();
     begin();
     frame();
 
     EXPECT_EQ(SoundManager::instance, first);
     EXPECT_TRUE(named("music").empty()) << "the duplicate must not restart the music";
-    EXPECT_NE(indexOf("removed", "object", duplicate->object().path()), -1);
+    EXPECT_NE(indexOf("removed", "object", duplicatePath), -1);
     EXPECT_TRUE(music().isPlaying());
 }
 

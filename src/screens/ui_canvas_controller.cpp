@@ -99,7 +99,8 @@ void UICanvasController::UpdateLevelStation(int level, int station) {
         }
         setActive(levelClearPanel, true);
         const int cleared = std::min(level, kLevelCount);
-        if (LevelController::CurrentClearLevel(store) < cleared) LevelController::CurrentClearLevel(store, cleared);
+        if (LevelController::CurrentClearLevel(store) < cleared)
+            LevelController::CurrentClearLevel(store, cleared);
         engine().setTimeScale(0);
         return;
     }

@@ -46,12 +46,12 @@ public:
 
     static UICanvasController* instance;
     SceneObject* objectsPanel = nullptr;
-    Animator* hurdleAnim = nullptr;               ///< the HUD effect controller
-    std::vector<SceneObject*> levelPanel;         ///< element 0: the station bar
+    Animator* hurdleAnim = nullptr;        ///< the HUD effect controller
+    std::vector<SceneObject*> levelPanel;  ///< element 0: the station bar
     SceneObject* levelClearPanel = nullptr;
-    SceneObject* continoueBtn = nullptr;          ///< the button's object; its graphic is its image
+    SceneObject* continoueBtn = nullptr;  ///< the button's object; its graphic is its image
     SceneObject* restartBtn = nullptr;
-    SceneObject* stationObjective = nullptr;      ///< child k: the objective text of station k
+    SceneObject* stationObjective = nullptr;  ///< child k: the objective text of station k
     SceneObject* pauseMenu = nullptr;
     std::string currentLevelStation;
     Graphic* objectBarText = nullptr;

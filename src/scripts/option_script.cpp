@@ -116,7 +116,8 @@ const Action clearPanel = [](const ScriptContext&) {
     if (UICanvasController::instance) UICanvasController::instance->ShowClearPanel();
 };
 const Action continueWalk = [](const ScriptContext& ctx) {
-    if (PlayerController::instance && ctx.hurdle) PlayerController::instance->ContinueWalk(&ctx.hurdle->object());
+    if (PlayerController::instance && ctx.hurdle)
+        PlayerController::instance->ContinueWalk(&ctx.hurdle->object());
 };
 const Action walkingOn = [](const ScriptContext&) { TheGameController::isWalking = true; };
 
@@ -134,18 +135,20 @@ Action updateLevelStation(int level) {
     return [level](const ScriptContext&) {
         // The station is read back, so it must follow "completed station" in the tail.
         if (UICanvasController::instance && TheGameController::instance)
-            UICanvasController::instance->UpdateLevelStation(level, TheGameController::instance->completedStation);
+            UICanvasController::instance->UpdateLevelStation(level,
+                                                             TheGameController::instance->completedStation);
     };
 }
 
 Action finishStation(int n, int level) {
-    return [station = completedStation(n), levelStation = updateLevelStation(level)](const ScriptContext& ctx) {
-        continueWalk(ctx);
-        walkingOn(ctx);
-        station(ctx);
-        updateHurdles(ctx);
-        levelStation(ctx);
-    };
+    return
+        [station = completedStation(n), levelStation = updateLevelStation(level)](const ScriptContext& ctx) {
+            continueWalk(ctx);
+            walkingOn(ctx);
+            station(ctx);
+            updateHurdles(ctx);
+            levelStation(ctx);
+        };
 }
 
 }  // namespace fh::game

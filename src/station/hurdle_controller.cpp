@@ -26,7 +26,8 @@ void HurdleController::onCreate() { hurdleAnim = object().animator.get(); }
 
 void HurdleController::onStart() {
     const TheGameController* game = TheGameController::instance;
-    if (game && game->completedStation == 0 && game->completedLevel == kDarkLevel && PlayerController::instance)
+    if (game && game->completedStation == 0 && game->completedLevel == kDarkLevel &&
+        PlayerController::instance)
         PlayerController::instance->GoDark();
 }
 
@@ -40,18 +41,30 @@ void HurdleController::start(const OptionScript& script) {
 void HurdleController::LevelX_StationY_ObjectZ(ObjectsID intractObjID) {
     using Op = void (HurdleController::*)(ObjectsID);
     static constexpr Op kOps[TheGameDB::kStationCount] = {
-        &HurdleController::OptionsChoosing_L1S1_DungHill,   &HurdleController::OptionsChoosing_L1S2_MaizeCorn,
-        &HurdleController::OptionsChoosing_L1S3_Rooster,    &HurdleController::OptionsChoosing_L1S4_Cow,
-        &HurdleController::OptionsChoosing_L1S5_Bull,       &HurdleController::OptionsChoosing_L2_S1_Puddle,
-        &HurdleController::OptionsChoosing_L2_S2_FixCar,    &HurdleController::OptionsChoosing_L2_S3_Rooster,
-        &HurdleController::OptionsChoosing_L2_S4_Pig,       &HurdleController::OptionsChoosing_L2_S5_Tractor,
-        &HurdleController::OptionsChoosing_L3_S1_TurnLight, &HurdleController::OptionsChoosing_L3_S2_Wheelbarrow,
-        &HurdleController::OptionsChoosing_L3_S3_Rooster,   &HurdleController::OptionsChoosing_L3_S4_SaveEgg,
-        &HurdleController::OptionsChoosing_L3_S5_ChaseFox,  &HurdleController::OptionsChoosing_L4_S1_Molehill,
-        &HurdleController::OptionsChoosing_L4_S2_Rooster,   &HurdleController::OptionsChoosing_L4_S3FlowerField,
-        &HurdleController::OptionsChoosing_L4_S4_Sprinkler, &HurdleController::OptionsChoosing_L4_S5_CrossBush,
-        &HurdleController::OptionsChoosing_L5_S1_Fence,     &HurdleController::OptionsChoosing_L5_S2_Sheep,
-        &HurdleController::OptionsChoosing_L5_S3_Rooster,   &HurdleController::OptionsChoosing_L5_S4_Trench,
+        &HurdleController::OptionsChoosing_L1S1_DungHill,
+        &HurdleController::OptionsChoosing_L1S2_MaizeCorn,
+        &HurdleController::OptionsChoosing_L1S3_Rooster,
+        &HurdleController::OptionsChoosing_L1S4_Cow,
+        &HurdleController::OptionsChoosing_L1S5_Bull,
+        &HurdleController::OptionsChoosing_L2_S1_Puddle,
+        &HurdleController::OptionsChoosing_L2_S2_FixCar,
+        &HurdleController::OptionsChoosing_L2_S3_Rooster,
+        &HurdleController::OptionsChoosing_L2_S4_Pig,
+        &HurdleController::OptionsChoosing_L2_S5_Tractor,
+        &HurdleController::OptionsChoosing_L3_S1_TurnLight,
+        &HurdleController::OptionsChoosing_L3_S2_Wheelbarrow,
+        &HurdleController::OptionsChoosing_L3_S3_Rooster,
+        &HurdleController::OptionsChoosing_L3_S4_SaveEgg,
+        &HurdleController::OptionsChoosing_L3_S5_ChaseFox,
+        &HurdleController::OptionsChoosing_L4_S1_Molehill,
+        &HurdleController::OptionsChoosing_L4_S2_Rooster,
+        &HurdleController::OptionsChoosing_L4_S3FlowerField,
+        &HurdleController::OptionsChoosing_L4_S4_Sprinkler,
+        &HurdleController::OptionsChoosing_L4_S5_CrossBush,
+        &HurdleController::OptionsChoosing_L5_S1_Fence,
+        &HurdleController::OptionsChoosing_L5_S2_Sheep,
+        &HurdleController::OptionsChoosing_L5_S3_Rooster,
+        &HurdleController::OptionsChoosing_L5_S4_Trench,
         &HurdleController::OptionsChoosing_L5_S5_Horse,
     };
     const int v = static_cast<int>(levelStations);
@@ -70,8 +83,10 @@ void HurdleController::LevelX_StationX() {
 }
 
 // Each station picks from its own row of the dispatch table (hurdle_dispatch.cpp).
-#define FH_STATION(op, station) \
-    void HurdleController::op(ObjectsID draggingOption) { start(optionScriptFor(LevelsStations::station, draggingOption)); }
+#define FH_STATION(op, station)                                          \
+    void HurdleController::op(ObjectsID draggingOption) {                \
+        start(optionScriptFor(LevelsStations::station, draggingOption)); \
+    }
 FH_STATION(OptionsChoosing_L1S1_DungHill, L1_S1_DungHill)
 FH_STATION(OptionsChoosing_L1S2_MaizeCorn, L1_S2_MaizeCorn)
 FH_STATION(OptionsChoosing_L1S3_Rooster, L1_S3_Rooster)

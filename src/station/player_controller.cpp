@@ -46,7 +46,9 @@ void PlayerController::RunAway() {
     trigger("RunAway");
 }
 
-void PlayerController::ContinueWalk(SceneObject* hurdle) { engine().startRoutine(object(), ContinueWalking(hurdle)); }
+void PlayerController::ContinueWalk(SceneObject* hurdle) {
+    engine().startRoutine(object(), ContinueWalking(hurdle));
+}
 
 Routine PlayerController::ContinueWalking(SceneObject* hurdle) {
     // The routine lives on the character, which belongs to the same scene as the hurdle,

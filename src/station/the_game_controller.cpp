@@ -48,9 +48,9 @@ void TheGameController::onCreate() { instance = this; }
 void TheGameController::onStart() {
     const Preferences& store = engine().prefs();
     const int stage = LevelController::PlayingStage(store);
-    const bool leftHalfWay = LevelController::PlayingLevel(store) ==
-                                 engine().activeScenePosition() - kFirstLevelPosition &&
-                             stage >= 1 && stage <= 4;
+    const bool leftHalfWay =
+        LevelController::PlayingLevel(store) == engine().activeScenePosition() - kFirstLevelPosition &&
+        stage >= 1 && stage <= 4;
     if (leftHalfWay) {
         // Nothing moves and no hurdle shows until the player answers the prompt.
         if (continueLeft_Panel) continueLeft_Panel->setActive(true);
