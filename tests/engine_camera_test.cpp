@@ -18,8 +18,8 @@ TEST(Camera, LetterboxesTheDesignSpaceIntoAnyScreen) {
         {1920, 1080, 1, {0, 0}},
         {1280, 720, 2.0f / 3, {0, 0}},
         {1000, 1000, 1000.0f / 1920, {0, 500 - 540 * 1000.0f / 1920}},  // bars above and below
-        {720, 1280, 0.375f, {0, 640 - 540 * 0.375f}},                 // portrait phone
-        {2560, 1080, 1, {320, 0}},                                     // bars left and right
+        {720, 1280, 0.375f, {0, 640 - 540 * 0.375f}},                   // portrait phone
+        {2560, 1080, 1, {320, 0}},                                      // bars left and right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

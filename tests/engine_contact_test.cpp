@@ -11,7 +11,8 @@ using Lines = std::vector<std::string>;
 
 class Contacts : public EngineFixture {
 protected:
-    SceneObject& zoned(const std::string& name, Vec3 at, Vec2 size = {100, 100}, SceneObject* parent = nullptr) {
+    SceneObject& zoned(const std::string& name, Vec3 at, Vec2 size = {100, 100},
+                       SceneObject* parent = nullptr) {
         SceneObject& o = make(name, parent, at);
         o.zone = std::make_unique<Zone>();
         o.zone->size = size;

@@ -32,8 +32,12 @@ public:
     void onCreate() override { note("create", atCreate); }
     void onStart() override { note("start", atStart); }
     void onFrame() override { note("frame", atFrame); }
-    void onContactBegin(SceneObject& other) override { journal().push_back("begin " + object().name() + " " + other.name()); }
-    void onContactEnd(SceneObject& other) override { journal().push_back("end " + object().name() + " " + other.name()); }
+    void onContactBegin(SceneObject& other) override {
+        journal().push_back("begin " + object().name() + " " + other.name());
+    }
+    void onContactEnd(SceneObject& other) override {
+        journal().push_back("end " + object().name() + " " + other.name());
+    }
 
 private:
     void note(const char* what, const std::function<void()>& then) {

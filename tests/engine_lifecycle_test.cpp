@@ -37,7 +37,8 @@ TEST_F(Lifecycle, LateActivationCreatesAtOnceAndStartsBeforeItsFirstFrameStep) {
     frames(1);
     EXPECT_EQ(takeJournal(), (Lines{"create A", "start A", "frame A", "create Late", "create LateChild"}));
     frames(1);
-    EXPECT_EQ(takeJournal(), (Lines{"start Late", "start LateChild", "frame A", "frame Late", "frame LateChild"}));
+    EXPECT_EQ(takeJournal(),
+              (Lines{"start Late", "start LateChild", "frame A", "frame Late", "frame LateChild"}));
     // Switching off and on again runs nothing twice.
     late.setActive(false);
     late.setActive(true);
@@ -132,7 +133,8 @@ TEST_F(SceneLoads, ALoadRequestedInAFrameTakesEffectAtItsEnd) {
     takeJournal();
     frames(1);
     // The old scene finishes its frame; the new one is created and started at the end.
-    EXPECT_EQ(takeJournal(), (Lines{"frame Keeper", "frame Nested", "frame A", "frame A1", "create B", "start B"}));
+    EXPECT_EQ(takeJournal(),
+              (Lines{"frame Keeper", "frame Nested", "frame A", "frame A1", "create B", "start B"}));
     EXPECT_EQ(engine.activeSceneName(), "Second");
     EXPECT_EQ(engine.find("A"), nullptr);
     frames(1);

@@ -111,8 +111,10 @@ TEST_F(Routines, AStepThatStartsAnotherRoutineRunsItsFirstStepAtOnce) {
     engine.startRoutine(host, Routine({{[&] { order.push_back("outer 1"); }, 0, true},
                                        {[&] {
                                             order.push_back("outer 2");
-                                            engine.startRoutine(host, Routine({{[&] { order.push_back("inner 1"); }, 0, true},
-                                                                               {[&] { order.push_back("inner 2"); }, 0, false}}));
+                                            engine.startRoutine(
+                                                host,
+                                                Routine({{[&] { order.push_back("inner 1"); }, 0, true},
+                                                         {[&] { order.push_back("inner 2"); }, 0, false}}));
                                         },
                                         0, false}}));
     run(1, kFrame);

@@ -40,20 +40,24 @@ TEST(TraceText, FormatsValuesAsWaitForComparesThem) {
 }
 
 TEST(Trace, WritesOneExactJsonLinePerEvent) {
-    auto file = std::filesystem::temp_directory_path() / ("fh_trace_test_" + std::to_string(getpid()) + ".jsonl");
+    auto file =
+        std::filesystem::temp_directory_path() / ("fh_trace_test_" + std::to_string(getpid()) + ".jsonl");
     {
         Trace trace;
         ASSERT_TRUE(trace.open(file.string()));
         trace.setClock(3, 0.1);
         trace.emit("log", {{"text", std::string_view("say \"moo\"\\ \n\t\x01 🐄")}});
         trace.setClock(4, 2);
-        trace.emit("weight", {{"on", std::string_view("Farmer")}, {"layer", 1}, {"value", 0.25}, {"ok", true}});
+        trace.emit("weight",
+                   {{"on", std::string_view("Farmer")}, {"layer", 1}, {"value", 0.25}, {"ok", true}});
         trace.emit("bad", {{"value", std::nan("")}});
     }
-    EXPECT_EQ(readAll(file),
-              "{\"frame\":3,\"time\":0.1,\"event\":\"log\",\"text\":\"say \\\"moo\\\"\\\\ \\n\\t\\u0001 🐄\"}\n"
-              "{\"frame\":4,\"time\":2,\"event\":\"weight\",\"on\":\"Farmer\",\"layer\":1,\"value\":0.25,\"ok\":true}\n"
-              "{\"frame\":4,\"time\":2,\"event\":\"bad\",\"value\":null}\n");
+    EXPECT_EQ(
+        readAll(file),
+        "{\"frame\":3,\"time\":0.1,\"event\":\"log\",\"text\":\"say \\\"moo\\\"\\\\ \\n\\t\\u0001 🐄\"}\n"
+        "{\"frame\":4,\"time\":2,\"event\":\"weight\",\"on\":\"Farmer\",\"layer\":1,\"value\":0.25,\"ok\":"
+        "true}\n"
+        "{\"frame\":4,\"time\":2,\"event\":\"bad\",\"value\":null}\n");
     std::filesystem::remove(file);
     Trace trace;
     EXPECT_FALSE(trace.open("/nonexistent-dir/trace.jsonl"));

@@ -14,13 +14,16 @@ protected:
         engine.camera().setScreen(1280, 720);
         go();
     }
-    SceneObject& button(const std::string& name, Vec3 at, Vec2 size = {200, 100}, SceneObject* parent = nullptr) {
+    SceneObject& button(const std::string& name, Vec3 at, Vec2 size = {200, 100},
+                        SceneObject* parent = nullptr) {
         SceneObject& o = make(name, parent, at);
         o.size = size;
         o.graphic = std::make_unique<Graphic>();
         o.button = std::make_unique<Button>();
-        o.button->onPointerDown = {"Panel.Down" + name, std::nullopt, [this, name] { calls.push_back("down " + name); }};
-        o.button->onClick = {"Panel.Click" + name, std::nullopt, [this, name] { calls.push_back("click " + name); }};
+        o.button->onPointerDown = {"Panel.Down" + name, std::nullopt,
+                                   [this, name] { calls.push_back("down " + name); }};
+        o.button->onClick = {"Panel.Click" + name, std::nullopt,
+                             [this, name] { calls.push_back("click " + name); }};
         return o;
     }
     void pointer(bool down, Vec2 world) {
@@ -48,7 +51,7 @@ TEST_F(Ui, ReleasingAwayFromTheControlDoesNotClick) {
     button("Play", {0, 0, 0});
     button("Other", {400, 0, 0});
     pointer(true, {0, 0});
-    pointer(false, {400, 0});  // over another control: neither clicks
+    pointer(false, {400, 0});   // over another control: neither clicks
     pointer(true, {900, 500});  // pressed on nothing, released on a control
     pointer(false, {0, 0});
     EXPECT_EQ(calls, (std::vector<std::string>{"down Play"}));
@@ -64,7 +67,8 @@ TEST_F(Ui, AToggleFlipsShowsItsPictureAndReportsTheChange) {
     music.toggle->onPicture = "🔊";
     music.toggle->offPicture = "🔇";
     std::vector<bool> seen;
-    music.toggle->onChange = {"MenuController.MusicSetting", std::nullopt, [&] { seen.push_back(music.toggle->isOn); }};
+    music.toggle->onChange = {"MenuController.MusicSetting", std::nullopt,
+                              [&] { seen.push_back(music.toggle->isOn); }};
     tap({0, 0});
     EXPECT_EQ(seen, (std::vector<bool>{false}));
     EXPECT_EQ(music.graphic->picture, "🔇");
@@ -81,18 +85,31 @@ TEST_F(Ui, TheTopmostVisibleInteractableControlTakesThePointer) {
     };
     const Case cases[] = {
         {"later in tree order draws on top", [](SceneObject&, SceneObject&) {}, "Over"},
-        {"a higher layer wins over tree order", [](SceneObject& under, SceneObject&) { under.drawLayer = 1; }, "Under"},
-        {"not interactable", [](SceneObject&, SceneObject& over) { over.button->interactable = false; }, "Under"},
+        {"a higher layer wins over tree order", [](SceneObject& under, SceneObject&) { under.drawLayer = 1; },
+         "Under"},
+        {"not interactable", [](SceneObject&, SceneObject& over) { over.button->interactable = false; },
+         "Under"},
         {"switched off", [](SceneObject&, SceneObject& over) { over.setActive(false); }, "Under"},
-        {"picture switched off", [](SceneObject&, SceneObject& over) { over.graphic->enabled = false; }, "Under"},
+        {"picture switched off", [](SceneObject&, SceneObject& over) { over.graphic->enabled = false; },
+         "Under"},
         {"hidden by an animator on an ancestor",
          [](SceneObject&, SceneObject& over) { over.parent()->animated.visible = 0; }, "Under"},
-        {"moved away by an animator", [](SceneObject&, SceneObject& over) { over.animated.offset = {500, 0}; }, "Under"},
-        {"shrunk by an animator", [](SceneObject&, SceneObject& over) { over.animated.scale = {0.1f, 0.1f}; }, "Under"},
-        {"nothing interactable", [](SceneObject& under, SceneObject& over) {
+        {"moved away by an animator",
+         [](SceneObject&, SceneObject& over) {
+             over.animated.offset = {500, 0};
+         },
+         "Under"},
+        {"shrunk by an animator",
+         [](SceneObject&, SceneObject& over) {
+             over.animated.scale = {0.1f, 0.1f};
+         },
+         "Under"},
+        {"nothing interactable",
+         [](SceneObject& under, SceneObject& over) {
              under.button->interactable = false;
              over.button->interactable = false;
-         }, ""},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,8 @@
 // The letterbox between the 1920x1080 design space (origin centre, y up) and screen
 // pixels (origin top-left, y down): the largest uniform scale that fits, centred.
-#include "platform/input.h"
-
 #include <algorithm>
+
+#include "platform/input.h"
 
 namespace fh {
 

@@ -98,8 +98,9 @@ DrawnPlacement drawnPlacement(const SceneObject& o) {
     }
     DrawnPlacement p = drawnPlacement(*o.parent());
     Vec2 local{o.localPosition.x + o.animated.offset.x, o.localPosition.y + o.animated.offset.y};
-    return {{p.position.x + p.scale.x * local.x, p.position.y + p.scale.y * local.y},
-            {p.scale.x * o.localScale.x * o.animated.scale.x, p.scale.y * o.localScale.y * o.animated.scale.y}};
+    return {
+        {p.position.x + p.scale.x * local.x, p.position.y + p.scale.y * local.y},
+        {p.scale.x * o.localScale.x * o.animated.scale.x, p.scale.y * o.localScale.y * o.animated.scale.y}};
 }
 
 void buildDrawList(const SceneObject& root, DrawList& out, std::vector<const SceneObject*>& animators) {

@@ -56,18 +56,18 @@ struct Engine::Impl {
 
     std::vector<SceneObject*> startQueue;
     std::vector<Running> routines;
-    std::vector<SceneObject*> objects;        // scratch: active objects in tree order
-    std::vector<SceneObject*> queried;        // scratch of the UI queries, which may run mid-phase
-    std::vector<Behaviour*> behaviours;       // scratch: this frame's frame steps
-    std::vector<ZoneEntry> zones;             // scratch
-    std::vector<Pair> touching, nowTouching;  // contacts of the last frame and of this one
+    std::vector<SceneObject*> objects;          // scratch: active objects in tree order
+    std::vector<SceneObject*> queried;          // scratch of the UI queries, which may run mid-phase
+    std::vector<Behaviour*> behaviours;         // scratch: this frame's frame steps
+    std::vector<ZoneEntry> zones;               // scratch
+    std::vector<Pair> touching, nowTouching;    // contacts of the last frame and of this one
     std::vector<const SceneObject*> animators;  // scratch for the draw list
 
     SceneObject* pressed = nullptr;  // the control the pointer went down on
     bool wasDown = false;
     bool hasPendingScene = false;
     std::string pendingScene;
-    int building = 0;    // >0 while the loader builds: no lifecycle steps yet
+    int building = 0;  // >0 while the loader builds: no lifecycle steps yet
     bool loading = false;
 
     Impl() {
@@ -126,13 +126,13 @@ void Engine::frame(float unscaledDt) {
     //    all its objects, then all start steps, so every instance is published before
     //    anyone looks for it.
     // 8. The draw list is built from the settled tree, then the backend draws and mixes.
-    dispatchPointer();                    // 1
-    runStarts();                          // 2
-    physics(dt);                          // 3
-    frameSteps();                         // 4
-    advanceRoutines(dt);                  // 5
-    advanceAnimators(dt, unscaledDt);     // 6
-    flushRemovals();                      // 7
+    dispatchPointer();                 // 1
+    runStarts();                       // 2
+    physics(dt);                       // 3
+    frameSteps();                      // 4
+    advanceRoutines(dt);               // 5
+    advanceAnimators(dt, unscaledDt);  // 6
+    flushRemovals();                   // 7
     if (impl_->hasPendingScene) {
         impl_->hasPendingScene = false;
         std::string name = std::move(impl_->pendingScene);
@@ -542,7 +542,8 @@ std::vector<SceneObject*> Engine::controlsBoundTo(const std::string& op, std::op
         if (!isVisible(*o)) continue;
         bool hit = false;
         if (o->button && o->button->interactable)
-            hit = bindingMatches(o->button->onClick, op, arg) || bindingMatches(o->button->onPointerDown, op, arg);
+            hit = bindingMatches(o->button->onClick, op, arg) ||
+                  bindingMatches(o->button->onPointerDown, op, arg);
         if (!hit && o->toggle && o->toggle->interactable) hit = bindingMatches(o->toggle->onChange, op, arg);
         if (hit) out.push_back(o);
     }

@@ -91,7 +91,8 @@ void SceneObject::setWorldPosition(Vec3 p) {
 
 Vec2 SceneObject::worldScale() const {
     Vec2 s = localScale;
-    for (const SceneObject* a = parent_; a; a = a->parent_) s = {s.x * a->localScale.x, s.y * a->localScale.y};
+    for (const SceneObject* a = parent_; a; a = a->parent_)
+        s = {s.x * a->localScale.x, s.y * a->localScale.y};
     return s;
 }
 
