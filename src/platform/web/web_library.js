@@ -1,0 +1,334 @@
+// The page's half of the browser backend: draws the frame's commands on the canvas,
+// turns touch, mouse and key events into calls into the game, plays the mixer through
+// Web Audio and copies saved preferences to IndexedDB. Linked with --js-library.
+
+mergeInto(LibraryManager.library, {
+  $FHWEB: {
+    canvas: null,
+    ctx: null,
+    audio: null,
+    syncing: false,
+    syncAgain: false,
+    firstFrame: false,
+    // Caches; made in fh_web_start (the library's objects are copied into the page as text).
+    emoji: null,
+    lines: null,
+    // Emoji first where the phone has Noto Color Emoji, then the system's own colour emoji.
+    emojiFonts: '"Noto Color Emoji", "Apple Color Emoji", "Segoe UI Emoji", sans-serif',
+    textFonts: '"Noto Sans", "Noto Color Emoji", "Roboto", "Helvetica Neue", Arial, sans-serif',
+
+    css: function (c) {
+      return 'rgba(' + (c & 255) + ',' + ((c >>> 8) & 255) + ',' + ((c >>> 16) & 255) + ',' +
+        ((c >>> 24) & 255) / 255 + ')';
+    },
+
+    // A glyph drawn once per picture and size bucket, then copied; tints are their own entries.
+    glyph: function (text, heightPx, tint) {
+      var bucket = heightPx <= 64 ? Math.ceil(heightPx / 4) * 4 : Math.min(1024, Math.ceil(heightPx / 16) * 16);
+      var rgb = tint & 0xffffff;
+      var key = text + '|' + bucket + '|' + rgb;
+      var hit = FHWEB.emoji.get(key);
+      if (hit) return hit;
+      if (FHWEB.emoji.size > 600) FHWEB.emoji.clear();
+      var base = FHWEB.emoji.get(text + '|' + bucket + '|' + 0xffffff);
+      if (!base) {
+        var probe = document.createElement('canvas').getContext('2d');
+        probe.font = bucket + 'px ' + FHWEB.emojiFonts;
+        var m = probe.measureText(text);
+        var left = Math.ceil(m.actualBoundingBoxLeft || 0), right = Math.ceil(m.actualBoundingBoxRight || m.width);
+        var up = Math.ceil(m.actualBoundingBoxAscent || bucket * 0.9);
+        var down = Math.ceil(m.actualBoundingBoxDescent || bucket * 0.2);
+        var w = Math.max(1, left + right), h = Math.max(1, up + down);
+        var c = document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        var g = c.getContext('2d');
+        g.font = probe.font;
+        g.textBaseline = 'alphabetic';
+        g.fillStyle = '#fff';
+        g.fillText(text, left, up);
+        base = {image: c, aspect: w / h};
+        FHWEB.emoji.set(text + '|' + bucket + '|' + 0xffffff, base);
+        if (rgb === 0xffffff) return base;
+      }
+      // Tinted: the picture multiplied by the colour, inside the picture's own shape.
+      var t = document.createElement('canvas');
+      t.width = base.image.width;
+      t.height = base.image.height;
+      var tg = t.getContext('2d');
+      tg.drawImage(base.image, 0, 0);
+      tg.globalCompositeOperation = 'multiply';
+      tg.fillStyle = FHWEB.css(rgb | 0xff000000);
+      tg.fillRect(0, 0, t.width, t.height);
+      tg.globalCompositeOperation = 'destination-in';
+      tg.drawImage(base.image, 0, 0);
+      var tinted = {image: t, aspect: base.aspect};
+      FHWEB.emoji.set(key, tinted);
+      return tinted;
+    },
+
+    // Lines of a label: its own line breaks, then words wrapped to the box when asked.
+    wrapLines: function (ctx, text, sizePx, widthPx) {
+      var key = text + '|' + sizePx + '|' + widthPx;
+      var hit = FHWEB.lines.get(key);
+      if (hit) return hit;
+      if (FHWEB.lines.size > 400) FHWEB.lines.clear();
+      var out = [];
+      text.split('\n').forEach(function (para) {
+        if (widthPx <= 0) { out.push(para); return; }
+        var line = '';
+        para.split(' ').forEach(function (word) {
+          var next = line ? line + ' ' + word : word;
+          if (line && ctx.measureText(next).width > widthPx) { out.push(line); line = word; } else line = next;
+        });
+        out.push(line);
+      });
+      FHWEB.lines.set(key, out);
+      return out;
+    },
+
+    path: function (ctx, kind, w, h, radius, pts, count, psx, psy, s) {
+      ctx.beginPath();
+      if (kind === 3) {  // ellipse
+        ctx.ellipse(0, 0, w / 2, h / 2, 0, 0, 2 * Math.PI);
+      } else if (kind === 5) {  // polygon, local units with y up
+        if (!pts || count < 3) return false;
+        var base = pts >> 2;
+        for (var i = 0; i < count; ++i) {
+          var x = HEAPF32[base + 2 * i] * psx * s, y = -HEAPF32[base + 2 * i + 1] * psy * s;
+          if (i === 0) ctx.moveTo(x, y); else ctx.lineTo(x, y);
+        }
+        ctx.closePath();
+      } else {  // rectangle or gradient, corners rounded
+        var r = Math.max(0, Math.min(radius, w / 2, h / 2));
+        var x0 = -w / 2, y0 = -h / 2;
+        if (r < 0.5) { ctx.rect(x0, y0, w, h); return true; }
+        ctx.moveTo(x0 + r, y0);
+        ctx.arcTo(x0 + w, y0, x0 + w, y0 + h, r);
+        ctx.arcTo(x0 + w, y0 + h, x0, y0 + h, r);
+        ctx.arcTo(x0, y0 + h, x0, y0, r);
+        ctx.arcTo(x0, y0, x0 + w, y0, r);
+        ctx.closePath();
+      }
+      return true;
+    },
+
+    syncStorage: function () {
+      // One copy at a time; a write during a copy asks for one more after it.
+      if (FHWEB.syncing) { FHWEB.syncAgain = true; return; }
+      FHWEB.syncing = true;
+      FS.syncfs(false, function (err) {
+        FHWEB.syncing = false;
+        if (err) console.warn('farmhurdles: could not save to browser storage: ' + err);
+        if (FHWEB.syncAgain) { FHWEB.syncAgain = false; FHWEB.syncStorage(); }
+      });
+    },
+
+    startAudio: function () {
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      if (!FHWEB.audio) {
+        var ctx;
+        try { ctx = new Ctx({sampleRate: 48000}); } catch (e) { ctx = new Ctx(); }
+        var node = ctx.createScriptProcessor(2048, 0, 2);
+        var ratio = 48000 / ctx.sampleRate, carry = 0, prevL = 0, prevR = 0;
+        node.onaudioprocess = function (e) {
+          var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+          var n = left.length;
+          if (ratio === 1) {
+            var p = _fh_web_mix(n) >> 2;
+            for (var i = 0; i < n; ++i) { left[i] = HEAPF32[p + 2 * i]; right[i] = HEAPF32[p + 2 * i + 1]; }
+            return;
+          }
+          // Another device rate: linear steps through the mixer's 48 kHz frames.
+          var need = Math.ceil(carry + n * ratio);
+          var q = _fh_web_mix(need) >> 2;
+          for (var k = 0; k < n; ++k) {
+            var pos = carry + k * ratio - 1, j = Math.floor(pos), f = pos - j;
+            var l0 = j < 0 ? prevL : HEAPF32[q + 2 * j], r0 = j < 0 ? prevR : HEAPF32[q + 2 * j + 1];
+            var l1 = HEAPF32[q + 2 * (j + 1)], r1 = HEAPF32[q + 2 * (j + 1) + 1];
+            left[k] = l0 + (l1 - l0) * f;
+            right[k] = r0 + (r1 - r0) * f;
+          }
+          prevL = HEAPF32[q + 2 * (need - 1)];
+          prevR = HEAPF32[q + 2 * (need - 1) + 1];
+          carry = carry + n * ratio - need + 1;
+        };
+        node.connect(ctx.destination);
+        FHWEB.audio = ctx;
+      }
+      if (FHWEB.audio.state !== 'running') FHWEB.audio.resume().catch(function () {});
+    },
+
+    goFullscreen: function () {
+      var el = document.documentElement;
+      if (document.fullscreenElement || !el.requestFullscreen) return;
+      el.requestFullscreen({navigationUI: 'hide'}).then(function () {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+      }).catch(function () {});
+    }
+  },
+
+  fh_web_canvas_size__deps: ['$FHWEB'],
+  fh_web_canvas_size: function (widthPtr, heightPtr) {
+    var c = FHWEB.canvas;
+    // The backing store follows the canvas's size on the page in device pixels, so the
+    // game is drawn sharp on high-density phone screens.
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
+    if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
+    HEAP32[widthPtr >> 2] = c.width;
+    HEAP32[heightPtr >> 2] = c.height;
+  },
+
+  fh_web_draw__deps: ['$FHWEB'],
+  fh_web_draw: function (header, commands, count) {
+    var ctx = FHWEB.ctx, css = FHWEB.css;
+    var hw = header >> 2;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = 'rgb(8,9,12)';
+    ctx.fillRect(0, 0, FHWEB.canvas.width, FHWEB.canvas.height);
+    var vx = HEAPF32[hw + 1], vy = HEAPF32[hw + 2], vw = HEAPF32[hw + 3], vh = HEAPF32[hw + 4];
+    ctx.fillStyle = css(HEAPU32[hw] | 0xff000000);
+    ctx.fillRect(vx, vy, vw, vh);
+    // Whatever lies outside the design space stays under the bars.
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(vx, vy, vw, vh);
+    ctx.clip();
+    for (var i = 0; i < count; ++i) {
+      var w = (commands >> 2) + i * 21;
+      var kind = HEAP32[w], s = HEAPF32[w + 3];
+      var width = HEAPF32[w + 6] * s, height = HEAPF32[w + 7] * s;
+      var color = HEAPU32[w + 8], color2 = HEAPU32[w + 9];
+      ctx.setTransform(1, 0, 0, 1, HEAPF32[w + 1], HEAPF32[w + 2]);
+      var rot = HEAPF32[w + 4];
+      if (rot) ctx.rotate(-rot * Math.PI / 180);
+      if (HEAP32[w + 5]) ctx.scale(-1, 1);
+      if (kind === 0) {  // emoji picture, fitted to the rectangle's height
+        var tlen = HEAP32[w + 16];
+        if (!tlen || height < 0.5 || (color >>> 24) === 0) continue;
+        var g = FHWEB.glyph(UTF8ToString(HEAP32[w + 15], tlen), height, color);
+        ctx.globalAlpha = (color >>> 24) / 255;
+        ctx.drawImage(g.image, -height * g.aspect / 2, -height / 2, height * g.aspect, height);
+        ctx.globalAlpha = 1;
+      } else if (kind === 1) {  // text label, centred vertically, aligned in its box
+        var size = HEAPF32[w + 12] * s, len = HEAP32[w + 16];
+        if (!len || size < 1 || (color >>> 24) === 0) continue;
+        var text = UTF8ToString(HEAP32[w + 15], len);
+        ctx.font = size.toFixed(1) + 'px ' + FHWEB.textFonts;
+        ctx.fillStyle = css(color);
+        ctx.textBaseline = 'middle';
+        var align = HEAP32[w + 13];
+        ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+        var x = align === 0 ? -width / 2 : align === 2 ? width / 2 : 0;
+        var lines = FHWEB.wrapLines(ctx, text, size, HEAP32[w + 14] ? width : 0);
+        var step = size * 1.25, y = -(lines.length - 1) * step / 2;
+        for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], x, y + k * step);
+      } else {  // rectangle, ellipse, gradient, polygon
+        if (!FHWEB.path(ctx, kind, width, height, HEAPF32[w + 11] * s, HEAP32[w + 17], HEAP32[w + 18],
+                        HEAPF32[w + 19], HEAPF32[w + 20], s)) continue;
+        if (kind === 4) {
+          var grad = ctx.createLinearGradient(0, -height / 2, 0, height / 2);
+          grad.addColorStop(0, css(color));
+          grad.addColorStop(1, css(color2));
+          ctx.fillStyle = grad;
+          ctx.fill();
+        } else if ((color >>> 24) !== 0) {
+          ctx.fillStyle = css(color);
+          ctx.fill();
+        }
+        var outline = HEAPF32[w + 10] * s;
+        if ((kind === 2 || kind === 3) && HEAPF32[w + 10] > 0 && (color2 >>> 24) !== 0) {
+          // The outline lies inside the shape's edge, as on the desktop.
+          ctx.save();
+          ctx.clip();
+          ctx.lineWidth = 2 * Math.max(outline, 0.75);
+          ctx.strokeStyle = css(color2);
+          ctx.stroke();
+          ctx.restore();
+        }
+      }
+    }
+    ctx.restore();
+    if (!FHWEB.firstFrame) {
+      FHWEB.firstFrame = true;
+      console.log('farmhurdles: first frame ' + Math.round(performance.now()) + ' ms after the page began loading');
+    }
+  },
+
+  fh_web_sync_storage__deps: ['$FHWEB'],
+  fh_web_sync_storage: function () { FHWEB.syncStorage(); },
+
+  fh_web_fatal: function (message) {
+    var text = UTF8ToString(message);
+    console.error('farmhurdles: ' + text);
+    var box = document.getElementById('fatal');
+    if (box) { box.textContent = 'The game could not start: ' + text; box.hidden = false; }
+  },
+
+  fh_web_start__deps: ['$FHWEB'],
+  fh_web_start: function () {
+    var canvas = FHWEB.canvas = Module['canvas'] || document.getElementById('canvas');
+    FHWEB.ctx = canvas.getContext('2d', {alpha: false});
+    FHWEB.emoji = new Map();
+    FHWEB.lines = new Map();
+    function at(clientX, clientY) {
+      var r = canvas.getBoundingClientRect();
+      return [(clientX - r.left) * canvas.width / Math.max(1, r.width), (clientY - r.top) * canvas.height / Math.max(1, r.height)];
+    }
+    // The first gesture may start sound and ask for the whole screen; browsers allow
+    // neither before one.
+    function gesture() {
+      FHWEB.startAudio();
+      FHWEB.goFullscreen();
+    }
+    function touches(phase) {
+      return function (e) {
+        e.preventDefault();  // no scrolling, zooming or copied mouse events
+        for (var i = 0; i < e.changedTouches.length; ++i) {
+          var t = e.changedTouches[i], p = at(t.clientX, t.clientY);
+          _fh_web_touch(phase, t.identifier, p[0], p[1]);
+        }
+        if (phase === 2) gesture();
+      };
+    }
+    canvas.addEventListener('touchstart', touches(0), {passive: false});
+    canvas.addEventListener('touchmove', touches(1), {passive: false});
+    canvas.addEventListener('touchend', touches(2), {passive: false});
+    canvas.addEventListener('touchcancel', touches(2), {passive: false});
+    canvas.addEventListener('mousedown', function (e) {
+      if (e.button !== 0) return;
+      var p = at(e.clientX, e.clientY);
+      _fh_web_mouse(0, p[0], p[1]);
+    });
+    // Motion and release anywhere on the page, so a drag that leaves the canvas still ends.
+    window.addEventListener('mousemove', function (e) { var p = at(e.clientX, e.clientY); _fh_web_mouse(1, p[0], p[1]); });
+    window.addEventListener('mouseup', function (e) {
+      if (e.button !== 0) return;
+      var p = at(e.clientX, e.clientY);
+      _fh_web_mouse(2, p[0], p[1]);
+      gesture();
+    });
+    window.addEventListener('keydown', function (e) {
+      if (e.repeat) return;
+      var key = {Escape: 0, ' ': 1, F11: 2}[e.key];
+      if (key === undefined) return;
+      e.preventDefault();
+      if (key === 2) {
+        if (document.fullscreenElement) document.exitFullscreen().catch(function () {}); else FHWEB.goFullscreen();
+      }
+      _fh_web_key(key);
+      if (key !== 2) gesture();
+    });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) {
+        _fh_web_hidden();
+        if (FHWEB.audio) FHWEB.audio.suspend().catch(function () {});
+      } else if (FHWEB.audio) {
+        FHWEB.audio.resume().catch(function () {});
+      }
+    });
+  },
+});

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the browser version into a folder of static files (default build-web/site):
+# index.html, the JavaScript and WebAssembly, the packed assets, the manifest and icons.
+# Usage: web/build.sh [output folder]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/build-web/site}"
+build="$root/build-web/cmake"
+if ! command -v emcmake >/dev/null; then
+  echo "web/build.sh: emscripten is missing (tools/setup.sh installs it)" >&2
+  exit 1
+fi
+# Debian's emscripten runs its tools with the system's node and needs Debian's node modules.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+mkdir -p "$out"
+cp "$build"/farmhurdles.js "$build"/farmhurdles.wasm "$build"/farmhurdles.data "$out"/
+cp "$root"/web/shell.html "$out"/index.html
+cp "$root"/web/manifest.webmanifest "$out"/
+python3 "$root"/web/make_icon.py "$out"/icon-192.png 192
+python3 "$root"/web/make_icon.py "$out"/icon-512.png 512
+echo "web/build.sh: the page is in $out"
