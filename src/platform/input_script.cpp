@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <sstream>
 
 #include "platform/engine.h"
 
@@ -133,6 +134,12 @@ std::vector<InputCommand> parseInputScript(const std::string& text, const std::s
 namespace {
 
 constexpr int kDragMoveFrames = 8;
+
+std::string secondsText(double s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
 constexpr double kEpsilon = 1e-9;
 
 SceneObject* firstTagged(SceneObject& at, const std::string& tag) {
@@ -247,7 +254,7 @@ struct InputScriptPlayer::Impl {
                     if (elapsed > waitLimit) {
                         std::string what = c.name;
                         for (auto& [k, v] : c.fields) what += " " + k + "=" + v;
-                        fail("no \"" + what + "\" event within " + std::to_string(static_cast<int>(waitLimit)) + " s");
+                        fail("no \"" + what + "\" event within " + secondsText(waitLimit) + " s");
                         return false;
                     }
                     elapsed += dt;
@@ -280,7 +287,7 @@ struct InputScriptPlayer::Impl {
                         if (!button) {
                             if (elapsed > waitLimit) {
                                 fail("option button " + std::to_string(c.arg) + " did not show within " +
-                                     std::to_string(static_cast<int>(waitLimit)) + " s");
+                                     secondsText(waitLimit) + " s");
                                 return false;
                             }
                             elapsed += dt;
