@@ -4,9 +4,11 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <thread>
 
 #include "platform/audio_recipe.h"
 #include "platform/audio_synth.h"
@@ -178,19 +180,46 @@ struct Audio::Impl {
 Audio::Audio(Trace& trace) : impl_(std::make_unique<Impl>(trace)) {}
 Audio::~Audio() = default;
 
-void Audio::loadLibrary(const std::string& file) {
-    // Parse and check the whole file before synthesising anything, so a bad file adds nothing.
-    std::vector<audio::Recipe> recipes = audio::readLibrary(file);
-    for (const audio::Recipe& r : recipes) {
-        auto it = impl_->origin.find(r.name);
-        if (it != impl_->origin.end())
-            throw DataError(file + ": clips." + r.name + ": clip already defined in " + it->second);
+void Audio::loadLibrary(const std::string& file) { loadLibraries({file}); }
+
+void Audio::loadLibraries(const std::vector<std::string>& files) {
+    // Parse and check every file before synthesising anything, so bad data adds no clip.
+    std::vector<audio::Recipe> recipes;
+    std::vector<const std::string*> from;
+    std::map<std::string, const std::string*> seen;
+    for (const std::string& file : files) {
+        for (audio::Recipe& r : audio::readLibrary(file)) {
+            auto old = impl_->origin.find(r.name);
+            if (old != impl_->origin.end())
+                throw DataError(file + ": clips." + r.name + ": clip already defined in " + old->second);
+            auto [it, fresh] = seen.emplace(r.name, &file);
+            if (!fresh) throw DataError(file + ": clips." + r.name + ": clip already defined in " + *it->second);
+            recipes.push_back(std::move(r));
+            from.push_back(&file);
+        }
     }
-    for (const audio::Recipe& r : recipes) {
-        Clip& c = impl_->clips[r.name];
-        c.name = r.name;
-        c.samples = audio::synthesise(r);
-        impl_->origin[r.name] = file;
+    // Recipes are independent and synthesis is pure, so they share out over a few threads,
+    // the long music loops first so no thread is left with one at the end.
+    std::vector<size_t> order(recipes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return recipes[a].isMusic && !recipes[b].isMusic; });
+    std::vector<std::vector<float>> samples(recipes.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++) samples[order[k]] = audio::synthesise(recipes[order[k]]);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min({cores - 1, size_t{7}, recipes.size() > 1 ? recipes.size() - 1 : 0});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        Clip& c = impl_->clips[recipes[i].name];
+        c.name = recipes[i].name;
+        c.samples = std::move(samples[i]);
+        impl_->origin[recipes[i].name] = *from[i];
     }
 }
 

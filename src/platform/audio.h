@@ -50,6 +50,10 @@ public:
     /// Synthesises every recipe of a sound library file (assets/sounds/*.json).
     /// Throws DataError naming the file, the recipe and the field on bad data.
     void loadLibrary(const std::string& file);
+    /// The same for several files at once, synthesised together over a few threads: the
+    /// quick way to load the whole of assets/sounds/ at start-up. A clip name used twice,
+    /// in one file or across files, is a DataError.
+    void loadLibraries(const std::vector<std::string>& files);
     const Clip* clip(const std::string& name) const;    ///< nullptr when unknown
     std::vector<std::string> clipNames() const;
 
@@ -62,6 +66,8 @@ public:
     bool paused() const;
 
     /// Mixes the next `frames` stereo frames (2 x frames floats) into `out`. Never allocates.
+    /// Not thread-safe: a backend that mixes on the audio device's thread must hold a lock
+    /// (e.g. SDL_LockAudioDevice) around the game's channel calls or around mix.
     void mix(float* out, int frames);
 
 private:

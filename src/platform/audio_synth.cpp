@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 
 #include "platform/audio.h"
 
@@ -13,29 +15,41 @@ namespace fh::audio {
 namespace {
 
 constexpr float kSr = static_cast<float>(kSampleRate);
+constexpr float kInvSr = 1.0f / kSr;
 constexpr double kPi = 3.14159265358979323846;
 
 // A sine table with a guard point, read with linear interpolation: fast, and the same on
 // every machine, which keeps start-up quick with a whole album to synthesise.
 constexpr int kTable = 4096;
-const std::array<float, kTable + 1>& sineTable() {
-    static const std::array<float, kTable + 1> table = [] {
-        std::array<float, kTable + 1> t{};
+struct SineTable {
+    float t[kTable + 1];
+    SineTable() {
         for (int i = 0; i <= kTable; ++i) t[i] = static_cast<float>(std::sin(2 * kPi * i / kTable));
-        return t;
-    }();
-    return table;
-}
+    }
+};
+const SineTable kSine;
 
 inline float sine(float phase) {  // phase in [0, 1)
     const float x = phase * kTable;
     const int i = static_cast<int>(x);
     const float f = x - static_cast<float>(i);
-    const auto& t = sineTable();
-    return t[i] + (t[i + 1] - t[i]) * f;
+    return kSine.t[i] + (kSine.t[i + 1] - kSine.t[i]) * f;
 }
 
 inline float wrap01(float p) { return p - std::floor(p); }
+// Phases only ever step forward by less than a cycle.
+inline float advance(float p, float dt) {
+    p += dt;
+    return p >= 1 ? p - 1 : p;
+}
+
+// A rational tanh: the same on every machine and far cheaper than the library's.
+inline float softSat(float x) {
+    if (x > 3) return 1;
+    if (x < -3) return -1;
+    const float x2 = x * x;
+    return x * (27 + x2) / (27 + 9 * x2);
+}
 
 // Band-limits the jumps of the square and saw so high notes don't fizz.
 inline float polyBlep(float t, float dt) {
@@ -85,31 +99,47 @@ struct Svf {
     }
 };
 
-inline float envelope(const Voice& v, float t) {
-    float level;
-    if (t < v.attack) {
-        level = t / v.attack;
-    } else if (t < v.attack + v.decay) {
-        const float x = 1 - (t - v.attack) / v.decay;
-        level = v.sustain + (1 - v.sustain) * x * x;  // a quadratic fall sounds more natural
-    } else {
-        level = v.sustain;
+// The volume envelope at time t: attack, a quadratic fall to the sustain level (it sounds more
+// natural than a straight line), and a quadratic release over the last `release` seconds.
+struct Envelope {
+    const Voice& v;
+    float invAttack, invDecay, invRelease;
+    explicit Envelope(const Voice& voice)
+        : v(voice),
+          invAttack(voice.attack > 0 ? 1 / voice.attack : 0),
+          invDecay(voice.decay > 0 ? 1 / voice.decay : 0),
+          invRelease(voice.release > 0 ? 1 / voice.release : 0) {}
+    float at(float t) const {
+        float level;
+        if (t < v.attack) {
+            level = t * invAttack;
+        } else if (t < v.attack + v.decay) {
+            const float x = 1 - (t - v.attack) * invDecay;
+            level = v.sustain + (1 - v.sustain) * x * x;
+        } else {
+            level = v.sustain;
+        }
+        const float untilEnd = v.length - t;
+        if (untilEnd < v.release) {
+            const float x = std::max(0.0f, untilEnd * invRelease);
+            level *= x * x;
+        }
+        return level;
     }
-    const float untilEnd = v.length - t;
-    if (untilEnd < v.release) {
-        const float x = std::max(0.0f, untilEnd / v.release);
-        level *= x * x;
-    }
-    return level;
-}
+};
 
-// Adds one voice, once, starting `startSample` into `out`. With `wrap` the tail that runs
-// past the end continues at the beginning (a seamless music loop).
-void renderVoice(const Voice& v, uint32_t seed, long startSample, float* out, long outLen, bool wrap) {
+// Adds one voice, once, into the start of `out`. Works in short blocks, one stage at a
+// time, so each inner loop stays small and branch-free.
+void renderVoice(const Voice& v, uint32_t seed, float* out, long outLen) {
     const long n = static_cast<long>(v.length * kSr);
     if (n <= 0 || outLen <= 0) return;
+    // A voice whose envelope has fallen to silence for good stops early.
+    long audible = v.sustain > 0 ? n : std::min(n, static_cast<long>((v.attack + v.decay) * kSr) + 1);
+    audible = std::min(audible, outLen);
+
     Rng rng(seed);
     Svf svf;
+    const Envelope env(v);
     const bool useLow = v.lowpass > 0, useBand = v.bandpass > 0;
     const float cutFrom = useLow ? v.lowpass : v.bandpass;
     const float cutTo = useLow ? (v.lowpassEnd > 0 ? v.lowpassEnd : cutFrom) : (v.bandpassEnd > 0 ? v.bandpassEnd : cutFrom);
@@ -117,110 +147,166 @@ void renderVoice(const Voice& v, uint32_t seed, long startSample, float* out, lo
     if (useLow || useBand) svf.tune(cutFrom, v.q);
     const float hpA = v.highpass > 0 ? 1.0f / (1.0f + 2 * static_cast<float>(kPi) * v.highpass / kSr) : 0;
     float hpY = 0, hpX = 0;
-    const float driveNorm = v.drive > 0 ? 1.0f / std::tanh(1 + v.drive) : 1;
+    const float drive = 1 + v.drive, driveNorm = v.drive > 0 ? 1.0f / softSat(1 + v.drive) : 1;
 
     const bool sweeps = v.freqEnd > 0 && v.sequence.empty();
-    const double expStep = (sweeps && v.freqCurve == Curve::Exp && v.freq > 0)
-                               ? std::pow(static_cast<double>(v.freqEnd) / v.freq, 1.0 / n)
-                               : 1.0;
+    const bool expSweep = sweeps && v.freqCurve == Curve::Exp && v.freq > 0;
+    const double expStep = expSweep ? std::pow(static_cast<double>(v.freqEnd) / v.freq, 1.0 / n) : 1.0;
     double expFreq = v.freq;
+    const float linSlope = sweeps ? (v.freqEnd - v.freq) / static_cast<float>(n) : 0;
     size_t seqIndex = 0;
 
     float phase = 0, modPhase = 0, vibPhase = 0, tremPhase = 0;
     float noiseA = rng.bipolar(), noiseB = rng.bipolar();
     float pop = 0;
     const float popDecay = std::exp(-1.0f / (0.0025f * kSr));
-    const float popRate = v.freq > 0 ? v.freq : 30;
+    const float popChance = (v.freq > 0 ? v.freq : 30) / kSr;
+    const bool white = v.freq <= 0 || v.freq >= kSr * 0.5f;
 
-    for (long i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kSr;
-        float f = v.freq, level = 1;
+    constexpr int kBlock = 64;
+    float freq[kBlock], level[kBlock], x[kBlock];
+    for (long b0 = 0; b0 < audible; b0 += kBlock) {
+        const int m = static_cast<int>(std::min<long>(kBlock, audible - b0));
+        // Pitch and the sequence's level.
+        for (int i = 0; i < m; ++i) level[i] = 1;
         if (!v.sequence.empty()) {
-            while (seqIndex + 1 < v.sequence.size() && v.sequence[seqIndex + 1].time <= t) ++seqIndex;
-            const SequencePoint& a = v.sequence[seqIndex];
-            if (t < a.time) {  // before the first point
-                f = 0;
-            } else if (v.glide && seqIndex + 1 < v.sequence.size()) {
-                const SequencePoint& b = v.sequence[seqIndex + 1];
-                const float x = (t - a.time) / (b.time - a.time);
-                f = a.freq + (b.freq - a.freq) * x;
-                level = a.level + (b.level - a.level) * x;
-            } else {
-                f = a.freq;
-                level = a.level;
+            for (int i = 0; i < m; ++i) {
+                const float t = static_cast<float>(b0 + i) / kSr;
+                while (seqIndex + 1 < v.sequence.size() && v.sequence[seqIndex + 1].time <= t) ++seqIndex;
+                const SequencePoint& a = v.sequence[seqIndex];
+                float f = a.freq, l = a.level;
+                if (t < a.time) {
+                    f = 0;
+                } else if (v.glide && seqIndex + 1 < v.sequence.size()) {
+                    const SequencePoint& b = v.sequence[seqIndex + 1];
+                    const float k = (t - a.time) / (b.time - a.time);
+                    f = a.freq + (b.freq - a.freq) * k;
+                    l = a.level + (b.level - a.level) * k;
+                }
+                freq[i] = f;
+                level[i] = f > 0 ? l : 0;
             }
-            if (f <= 0) level = 0;
-        } else if (sweeps) {
-            if (v.freqCurve == Curve::Exp) {
-                f = static_cast<float>(expFreq);
+        } else if (expSweep) {
+            for (int i = 0; i < m; ++i) {
+                freq[i] = static_cast<float>(expFreq);
                 expFreq *= expStep;
-            } else {
-                f = v.freq + (v.freqEnd - v.freq) * (static_cast<float>(i) / n);
             }
+        } else {
+            for (int i = 0; i < m; ++i) freq[i] = v.freq + linSlope * static_cast<float>(b0 + i);
         }
-        if (v.vibratoDepth > 0) {
-            f *= std::exp2(v.vibratoDepth / 12.0f * sine(vibPhase));
-            vibPhase = wrap01(vibPhase + v.vibratoRate / kSr);
+        if (v.vibratoDepth > 0) {  // one step per block is smooth at vibrato rates
+            const float vib = std::exp2(v.vibratoDepth / 12.0f * sine(vibPhase));
+            vibPhase = wrap01(vibPhase + v.vibratoRate * kBlock / kSr);
+            for (int i = 0; i < m; ++i) freq[i] *= vib;
         }
-        const float dt = std::min(f / kSr, 0.5f);
-        float p = phase;
-        if (v.fmIndex > 0) {
-            p = wrap01(phase + v.fmIndex / static_cast<float>(2 * kPi) * sine(modPhase));
-            modPhase = wrap01(modPhase + dt * v.fmRatio);
-        }
-        float x = 0;
+        // From here on freq[] holds each sample's phase step (cycles per sample).
+        for (int i = 0; i < m; ++i) freq[i] = std::min(freq[i] * kInvSr, 0.5f);
+        // Oscillator.
         switch (v.wave) {
-            case Wave::Sine: x = sine(p); break;
-            case Wave::Triangle: x = p < 0.5f ? 4 * p - 1 : 3 - 4 * p; break;
-            case Wave::Saw: x = 2 * p - 1 - polyBlep(p, dt); break;
+            case Wave::Sine:
+                if (v.fmIndex > 0) {
+                    const float index = v.fmIndex / static_cast<float>(2 * kPi);
+                    for (int i = 0; i < m; ++i) {
+                        const float dt = freq[i];
+                        x[i] = sine(wrap01(phase + index * sine(modPhase)));
+                        modPhase = wrap01(modPhase + dt * v.fmRatio);
+                        phase = advance(phase, dt);
+                    }
+                } else {
+                    for (int i = 0; i < m; ++i) {
+                        x[i] = sine(phase);
+                        phase = advance(phase, freq[i]);
+                    }
+                }
+                break;
+            case Wave::Triangle:
+                for (int i = 0; i < m; ++i) {
+                    const float dt = freq[i];
+                    float p = phase;
+                    if (v.fmIndex > 0) {
+                        p = wrap01(phase + v.fmIndex / static_cast<float>(2 * kPi) * sine(modPhase));
+                        modPhase = wrap01(modPhase + dt * v.fmRatio);
+                    }
+                    x[i] = p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
+                    phase = advance(phase, dt);
+                }
+                break;
+            case Wave::Saw:
+                for (int i = 0; i < m; ++i) {
+                    const float dt = freq[i];
+                    x[i] = 2 * phase - 1 - polyBlep(phase, dt);
+                    phase = advance(phase, dt);
+                }
+                break;
             case Wave::Square:
-                x = (p < v.duty ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(wrap01(p - v.duty + 1), dt);
+                for (int i = 0; i < m; ++i) {
+                    const float dt = freq[i];
+                    x[i] = (phase < v.duty ? 1.0f : -1.0f) + polyBlep(phase, dt) -
+                           polyBlep(wrap01(phase - v.duty + 1), dt);
+                    phase = advance(phase, dt);
+                }
                 break;
             case Wave::Noise:
-                if (f <= 0 || f >= kSr * 0.5f) {
-                    x = rng.bipolar();
-                } else {  // value noise: a new random point f times a second, joined by lines
-                    x = noiseA + (noiseB - noiseA) * phase;
-                    if (phase + dt >= 1) {
-                        noiseA = noiseB;
-                        noiseB = rng.bipolar();
+                if (white) {
+                    for (int i = 0; i < m; ++i) x[i] = rng.bipolar();
+                } else {  // value noise: a new random point freq times a second, joined by lines
+                    for (int i = 0; i < m; ++i) {
+                        const float dt = freq[i];
+                        x[i] = noiseA + (noiseB - noiseA) * phase;
+                        if (phase + dt >= 1) {
+                            noiseA = noiseB;
+                            noiseB = rng.bipolar();
+                        }
+                        phase = advance(phase, dt);
                     }
                 }
                 break;
             case Wave::Crackle:
-                if (rng.uniform() < popRate / kSr) pop = 0.3f + 0.7f * rng.uniform();
-                x = pop * rng.bipolar();
-                pop *= popDecay;
+                for (int i = 0; i < m; ++i) {
+                    if (rng.uniform() < popChance) pop = 0.3f + 0.7f * rng.uniform();
+                    x[i] = pop * rng.bipolar();
+                    pop *= popDecay;
+                }
                 break;
         }
-        phase = wrap01(phase + dt);
-
+        // Filters and drive.
         if (useLow || useBand) {
-            if (cutSweeps && (i & 15) == 0) {
-                const float cut = cutFrom * std::pow(cutTo / cutFrom, static_cast<float>(i) / n);
-                svf.tune(cut, v.q);
-            }
+            if (cutSweeps) svf.tune(cutFrom * std::pow(cutTo / cutFrom, static_cast<float>(b0) / n), v.q);
             float low, band;
-            svf.run(x, low, band);
-            x = useLow ? low : band;
+            if (useLow) {
+                for (int i = 0; i < m; ++i) {
+                    svf.run(x[i], low, band);
+                    x[i] = low;
+                }
+            } else {
+                for (int i = 0; i < m; ++i) {
+                    svf.run(x[i], low, band);
+                    x[i] = band;
+                }
+            }
         }
         if (hpA > 0) {
-            hpY = hpA * (hpY + x - hpX);
-            hpX = x;
-            x = hpY;
+            for (int i = 0; i < m; ++i) {
+                hpY = hpA * (hpY + x[i] - hpX);
+                hpX = x[i];
+                x[i] = hpY;
+            }
         }
-        if (v.drive > 0) x = std::tanh(x * (1 + v.drive)) * driveNorm;
-        float amp = envelope(v, t) * level * v.volume;
+        if (v.drive > 0)
+            for (int i = 0; i < m; ++i) x[i] = softSat(x[i] * drive) * driveNorm;
+        // Envelope and tremolo move slowly next to a block, so they are worked out at its ends
+        // and joined by a line; then into the clip.
+        const float t0 = static_cast<float>(b0) / kSr, t1 = static_cast<float>(b0 + m) / kSr;
+        float g0 = env.at(t0) * v.volume, g1 = env.at(t1) * v.volume;
         if (v.tremoloDepth > 0) {
-            amp *= 1 - v.tremoloDepth * 0.5f * (1 + sine(tremPhase));
-            tremPhase = wrap01(tremPhase + v.tremoloRate / kSr);
+            g0 *= 1 - v.tremoloDepth * 0.5f * (1 + sine(tremPhase));
+            tremPhase = wrap01(tremPhase + v.tremoloRate * static_cast<float>(m) / kSr);
+            g1 *= 1 - v.tremoloDepth * 0.5f * (1 + sine(tremPhase));
         }
-        long at = startSample + i;
-        if (at >= outLen) {
-            if (!wrap) break;
-            at %= outLen;
-        }
-        out[at] += x * amp;
+        const float step = (g1 - g0) / static_cast<float>(m);
+        for (int i = 0; i < m; ++i) level[i] *= g0 + step * static_cast<float>(i);
+        float* dst = out + b0;
+        for (int i = 0; i < m; ++i) dst[i] += x[i] * level[i];
     }
 }
 
@@ -232,25 +318,52 @@ uint32_t nameSeed(const std::string& name) {
 
 long toSample(float seconds) { return static_cast<long>(std::lround(static_cast<double>(seconds) * kSr)); }
 
+// Seconds a voice really sounds: one without sustain is silent once it has decayed.
+float audibleSeconds(const Voice& v) { return v.sustain > 0 ? v.length : std::min(v.length, v.attack + v.decay + kInvSr); }
+
 std::vector<float> synthEffect(const Recipe& r) {
     float end = 0;
     for (const Voice& v : r.voices)
-        end = std::max(end, v.start + v.interval * static_cast<float>(v.repeat - 1) + v.jitter + v.length);
+        end = std::max(end, v.start + v.interval * static_cast<float>(v.repeat - 1) + v.jitter + audibleSeconds(v));
     std::vector<float> out(static_cast<size_t>(toSample(r.seconds > 0 ? r.seconds : end)), 0.0f);
+    const long outLen = static_cast<long>(out.size());
     const uint32_t base = nameSeed(r.name);
+    std::vector<float> takes[3];
     for (size_t vi = 0; vi < r.voices.size(); ++vi) {
         const Voice& v = r.voices[vi];
         const uint32_t seed = v.seed ? v.seed : base + static_cast<uint32_t>(vi) * 7919u;
         Rng jitter(seed ^ 0x5bd1e995u);
+        // Repeats at one pitch sound the same but for their noise, so a few takes are
+        // rendered and reused (a tone needs one, noise three so footsteps don't clone).
+        // Repeats that change pitch are rendered one by one, straight into the clip.
+        const bool reuse = v.repeatPitch == 1 && v.repeat > 1;
+        const bool noisy = v.wave == Wave::Noise || v.wave == Wave::Crackle;
+        const int takeCount = reuse ? std::min(v.repeat, noisy ? 3 : 1) : 0;
         Voice copy = v;
+        if (reuse) copy.volume = 1;
+        float volume = v.volume;
         for (int k = 0; k < v.repeat; ++k) {
             const float start = v.start + v.interval * static_cast<float>(k) + v.jitter * jitter.uniform();
-            renderVoice(copy, seed + static_cast<uint32_t>(k) * 104729u, toSample(start), out.data(),
-                        static_cast<long>(out.size()), false);
+            const long at = toSample(start);
+            const uint32_t takeSeed = seed + static_cast<uint32_t>(k) * 104729u;
+            if (at >= outLen) {  // cut off by the clip's "seconds"
+            } else if (!reuse) {
+                renderVoice(copy, takeSeed, out.data() + at, outLen - at);
+            } else {
+                std::vector<float>& take = takes[k % takeCount];
+                if (k < takeCount) {
+                    take.assign(static_cast<size_t>(toSample(audibleSeconds(v)) + 1), 0.0f);
+                    renderVoice(copy, takeSeed, take.data(), static_cast<long>(take.size()));
+                }
+                const long n = std::min(static_cast<long>(take.size()), outLen - at);
+                for (long i = 0; i < n; ++i) out[static_cast<size_t>(at + i)] += take[static_cast<size_t>(i)] * volume;
+            }
+            volume *= v.repeatVolume;
+            copy.volume *= reuse ? 1 : v.repeatVolume;
             copy.freq *= v.repeatPitch;
             if (copy.freqEnd > 0) copy.freqEnd *= v.repeatPitch;
-            for (SequencePoint& p : copy.sequence) p.freq *= v.repeatPitch;
-            copy.volume *= v.repeatVolume;
+            if (v.repeatPitch != 1)
+                for (SequencePoint& p : copy.sequence) p.freq *= v.repeatPitch;
         }
     }
     return out;
@@ -267,19 +380,41 @@ std::vector<float> synthMusic(const Recipe& r) {
     if (r.seconds > 0) seconds = r.seconds;
     std::vector<float> out(static_cast<size_t>(toSample(seconds)), 0.0f);
     const uint32_t base = nameSeed(r.name);
+    const long outLen = static_cast<long>(out.size());
     for (size_t ti = 0; ti < r.music.tracks.size(); ++ti) {
         const Track& t = r.music.tracks[ti];
         Voice v = t.voice;
         const uint32_t seed = v.seed ? v.seed : base + static_cast<uint32_t>(ti) * 7919u;
+        // Tunes repeat themselves: each distinct note (pitches and length) is rendered once and
+        // copied wherever it recurs. Noise keeps four takes so drums don't sound stamped out.
+        const bool noisy = v.wave == Wave::Noise || v.wave == Wave::Crackle;
+        std::map<std::tuple<size_t, long, std::vector<float>>, std::vector<float>> rendered;
         for (size_t ni = 0; ni < t.notes.size(); ++ni) {
             const Note& n = t.notes[ni];
+            if (n.freqs.empty()) continue;
             v.length = n.beats * spb * t.gate;
-            for (float f : n.freqs) {
-                v.freq = f;
-                v.freqEnd = t.sweep != 1 ? f * t.sweep : -1;
-                v.freqCurve = Curve::Exp;
-                renderVoice(v, seed + static_cast<uint32_t>(ni) * 104729u, toSample(n.beat * spb), out.data(),
-                            static_cast<long>(out.size()), r.music.loop);
+            const long len = static_cast<long>(v.length * kSr);
+            auto key = std::make_tuple(noisy ? ni % 4 : 0, len, n.freqs);
+            auto it = rendered.find(key);
+            if (it == rendered.end()) {
+                std::vector<float> note(static_cast<size_t>(std::max(len, 1L)), 0.0f);
+                for (float f : n.freqs) {
+                    v.freq = f;
+                    v.freqEnd = t.sweep != 1 ? f * t.sweep : -1;
+                    v.freqCurve = Curve::Exp;
+                    renderVoice(v, seed + static_cast<uint32_t>(ni) * 104729u, note.data(),
+                                static_cast<long>(note.size()));
+                }
+                it = rendered.emplace(std::move(key), std::move(note)).first;
+            }
+            const std::vector<float>& note = it->second;
+            long at = toSample(n.beat * spb) % std::max(outLen, 1L);
+            for (size_t i = 0; i < note.size(); ++i, ++at) {
+                if (at >= outLen) {
+                    if (!r.music.loop) break;
+                    at = 0;  // the tail of the last note starts the loop over
+                }
+                out[static_cast<size_t>(at)] += note[i];
             }
         }
     }
