@@ -1,0 +1,146 @@
+// The farmhurdles executable from outside: exit statuses, one-line messages on stderr,
+// preferences untouched after bad data, --pref and --trace on a small fixture scene.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "loader_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using loader_fixture::kAssets;
+using loader_fixture::kFixtures;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class GameBinary : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::string out, err;
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "fh_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path saves() const { return dir / "saves"; }
+
+    /// Runs the game with `args`; returns its exit status, with stdout and stderr kept.
+    int run(const std::vector<std::string>& args) {
+        std::string cmd = quote(FH_GAME_BINARY);
+        for (auto& a : args) cmd += " " + quote(a);
+        cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string()) + " </dev/null";
+        int status = std::system(cmd.c_str());
+        out = slurp(dir / "out");
+        err = slurp(dir / "err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> fixture(const std::string& file, std::vector<std::string> more = {}) {
+        std::vector<std::string> a = {"--headless", "--assets", kAssets, "--fixture", file, "--data-dir",
+                                      saves().string()};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
+    std::string script(const std::string& text) {
+        std::string file = (dir / "play.txt").string();
+        std::ofstream(file) << text;
+        return file;
+    }
+};
+
+TEST_F(GameBinary, BadDataExitsTwoWithOneLineAndSavesNothing) {
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"unknown_type", "Yard/Gate: behaviours[0].type: unknown behaviour type \"NoSuchController\""},
+        {"unknown_key", "Yard/Gate: colour: unknown key"},
+        {"bad_content", "Bar: scrollbar.content: no object \"Yard/Missing\""},
+        {"unknown_prefab", "Yard/Gate: prefab: no prefab \"Barn\" in prefabs/"},
+        {"binding_no_type", "Menu/Play: button.onClick: no behaviour type \"NoSuchController\""},
+        {"not_json", "not valid JSON"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string file = kFixtures + "/broken/" + c.file + ".json";
+        EXPECT_EQ(run(fixture(file, {"--pref", "Music=OFF", "--seconds", "1"})), 2);
+        EXPECT_EQ(err.rfind("farmhurdles: " + file + ": ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(fs::exists(saves() / "prefs.json"));
+    }
+}
+
+TEST_F(GameBinary, PrefsAreSavedBeforeTheFirstSceneStarts) {
+    std::string trace = (dir / "trace.jsonl").string();
+    ASSERT_EQ(run(fixture(kAssets + "/scenes/Plain.json",
+                          {"--seconds", "0.5", "--pref", "ClearLevels=3", "--pref", "Music=OFF", "--trace", trace})),
+              0)
+        << err;
+    auto saved = fh::Preferences::parse(slurp(saves() / "prefs.json"));
+    EXPECT_EQ(saved.at("ClearLevels"), fh::Preferences::Value(3));
+    EXPECT_EQ(saved.at("Music"), fh::Preferences::Value(std::string("OFF")));
+    std::string t = slurp(trace);
+    size_t pref = t.find("\"event\":\"pref\""), scene = t.find("\"event\":\"scene\"");
+    ASSERT_NE(pref, std::string::npos) << t;
+    ASSERT_NE(scene, std::string::npos) << t;
+    EXPECT_LT(pref, scene);
+    EXPECT_NE(t.find("\"name\":\"Plain\""), std::string::npos);
+}
+
+TEST_F(GameBinary, ScriptsEndTheRunAndTheirFailuresExitThree) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"wait-for scene name=Plain\nwait 0.2\nquit\n", 0, ""},
+        {"wait 0.1\n", 0, ""},  // the end of the script ends the run
+        {"wait 0.1\ntap PlayButton\n", 3, "play.txt:2: no visible control to tap bound to \"PlayButton\""},
+        {"wait-for scene name=Elsewhere\n", 3, "play.txt:1: no \"scene name=Elsewhere\" event within 0.5 s"},
+        {"hop\n", 2, "play.txt:1: unknown command \"hop\""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--input", script(c.script), "--wait-limit", "0.5"})),
+                  c.status)
+            << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
+TEST_F(GameBinary, BadArgumentsAndUnknownScenesExitTwo) {
+    EXPECT_EQ(run({"--headless", "--frames", "3"}), 2);
+    EXPECT_EQ(err, "farmhurdles: unknown argument \"--frames\" (see --help)\n");
+    EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--scene", "Nowhere"})), 2);
+    EXPECT_EQ(err, "farmhurdles: --scene: no scene \"Nowhere\"\n");
+    EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--input", (dir / "missing.txt").string()})), 2);
+    EXPECT_NE(err.find("--input: cannot read"), std::string::npos) << err;
+}
+
+TEST_F(GameBinary, HelpAndVersion) {
+    EXPECT_EQ(run({"--help"}), 0);
+    for (const char* option : {"--headless", "--data-dir", "--pref", "--scene", "--seconds", "--trace", "--input",
+                               "--wait-limit", "--screenshot", "--assets", "--fixture", "--verbose", "--version"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out.rfind("farmhurdles ", 0), 0u) << out;
+}
+
+}  // namespace
