@@ -164,3 +164,32 @@ TEST_F(Ui, ControlsAreFoundByTheirBoundOperation) {
 
 }  // namespace
 }  // namespace fh::testing
+
+namespace fh::testing {
+namespace {
+
+TEST_F(Ui, AScrollBarSlidesItsContentFromWhereItWasAuthored) {
+    SceneObject& list = make("List", nullptr, {150, 20, 0});
+    SceneObject& bar = make("Bar");
+    bar.scrollBar = std::make_unique<ScrollBar>();
+    bar.scrollBar->content = &list;
+    bar.scrollBar->scrollWidth = 1000;
+    struct Case {
+        float value, x;
+    };
+    for (Case c : {Case{0, 150}, Case{0.5f, -350}, Case{1, -850}, Case{0.034f, 116}}) {
+        bar.scrollBar->value = c.value;
+        frames(1);
+        EXPECT_FLOAT_EQ(list.localPosition.x, c.x) << "value " << c.value;
+        EXPECT_FLOAT_EQ(list.localPosition.y, 20);
+    }
+    // A press on an entry hits it where it now stands, not where it was authored.
+    button("Entry", {500, 0, 0}, {200, 100}, &list);  // at world x 150 once the list slid by 500
+    bar.scrollBar->value = 0.5f;
+    frames(1);
+    tap({150, 20});
+    EXPECT_EQ(calls, (std::vector<std::string>{"down Entry", "click Entry"}));
+}
+
+}  // namespace
+}  // namespace fh::testing

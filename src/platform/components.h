@@ -69,6 +69,7 @@ struct ScrollBar {
     float value = 0;              ///< 0..1
     SceneObject* content = nullptr;  ///< optional: object slid left by value x scrollWidth
     float scrollWidth = 0;
+    std::optional<float> contentHome;  ///< the content's authored x, taken the first time it slides
 };
 
 /// Marks the root of a UI layout; its rectangle gives the canvas size and scale.

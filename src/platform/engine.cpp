@@ -130,6 +130,7 @@ void Engine::frame(float unscaledDt) {
     runStarts();                       // 2
     physics(dt);                       // 3
     frameSteps();                      // 4
+    slideScrollContents();             // 4, the layout the behaviours asked for
     advanceRoutines(dt);               // 5
     advanceAnimators(dt, unscaledDt);  // 6
     flushRemovals();                   // 7
@@ -267,6 +268,17 @@ void Engine::frameSteps() {
         SceneObject& o = b->object();
         if (o.removed_ || !o.activeInHierarchy()) continue;
         b->onFrame();
+    }
+}
+
+// A scroll bar's content stands at its authored x less value x scroll width, so that a
+// behaviour only sets the value (the level list pages this way).
+void Engine::slideScrollContents() {
+    for (SceneObject* o : impl_->objects) {
+        if (!o->scrollBar || !o->scrollBar->content || o->removed_) continue;
+        ScrollBar& bar = *o->scrollBar;
+        if (!bar.contentHome) bar.contentHome = bar.content->localPosition.x;
+        bar.content->localPosition.x = *bar.contentHome - bar.value * bar.scrollWidth;
     }
 }
 
