@@ -57,6 +57,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (arg == "--verbose") flag(o.verbose);
         else if (arg == "--help" || arg == "-h") flag(o.help);
         else if (arg == "--version") flag(o.version);
+        else if (arg == "--demo") flag(o.demo);
         else if (arg == "--data-dir") o.dataDir = value();
         else if (arg == "--assets") o.assets = value();
         else if (arg == "--fixture") o.fixture = value();
@@ -80,6 +81,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown argument \"" + args[i] + "\" (see --help)");
         }
     }
+    if (o.demo && !o.input.empty()) throw UsageError("--demo and --input both drive the game; give one");
     return o;
 }
 
@@ -100,6 +102,9 @@ Options:
                          a VALUE of digits (optional leading minus) is stored as a number
   --trace FILE           write one JSON line per game event to FILE ("-": stdout)
   --input FILE           play an input script (see README.md)
+  --demo                 the game plays itself from the main menu to the end of
+                         level 5, a wrong object first at every station, and
+                         prints one line per station; saves only with --data-dir
   --wait-limit S         longest a script waits for a control or event (default 120)
   --screenshot FILE@S    save a PNG of the frame at S seconds (repeatable); with
                          --headless it renders offscreen

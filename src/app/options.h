@@ -24,6 +24,7 @@ struct Options {
     bool verbose = false;
     bool help = false;
     bool version = false;
+    bool demo = false;                    ///< the game plays itself through level 5
     std::string dataDir;                  ///< "" = the default preferences folder
     std::string assets;                   ///< "" = the built-in default
     std::string fixture;                  ///< one scene file instead of the build order

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/demo_player.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
@@ -110,6 +111,8 @@ int run(const Options& o) {
     }
 
     engine.prefs().open(o.dataDir.empty() ? Preferences::defaultFolder() : o.dataDir);
+    // A demo on the player's own saves would unlock every level and move the resume point.
+    if (o.demo && o.dataDir.empty()) engine.prefs().setReadOnly(true);
     for (auto& [key, value] : o.prefs) {
         if (auto* i = std::get_if<int>(&value)) engine.prefs().setInt(key, *i);
         else engine.prefs().setString(key, std::get<std::string>(value));
@@ -126,8 +129,10 @@ int run(const Options& o) {
     engine.setBackend(backend.get());
 
     // A headless run with nothing to end it would never end.
+    std::unique_ptr<DemoPlayer> demo;
+    if (o.demo) demo = std::make_unique<DemoPlayer>(engine, std::cout, o.waitLimit);
     std::optional<double> stopAt = o.seconds;
-    if (o.headless && !stopAt && !script) {
+    if (o.headless && !stopAt && !script && !demo) {
         stopAt = kDefaultHeadlessSeconds;
         for (auto& s : o.screenshots) stopAt = std::max(*stopAt, s.seconds);
     }
@@ -158,6 +163,13 @@ int run(const Options& o) {
                 break;
             }
             if (!going) break;
+        }
+        if (demo && !demo->step(dt)) {
+            if (demo->failed()) {
+                fail(demo->failure());
+                status = kScriptFailed;
+            }
+            break;
         }
 
         engine.frame(dt);
