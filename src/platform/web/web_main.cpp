@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/scene_library.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_locate.h"
 
 extern "C" {
 // In web_library.js.
@@ -96,6 +97,22 @@ EMSCRIPTEN_KEEPALIVE float* fh_web_mix(int frames) {
     if (game) game->engine.audio().mix(buffer.data(), frames);
     else std::fill(buffer.begin(), buffer.end(), 0.0f);
     return buffer.data();
+}
+
+/// For the page's automated test: where to touch. `what` 0 is a control bound to `op`
+/// (with `arg` unless it is -1), 1 the option button number `arg`, 2 the drop zone.
+/// Writes canvas pixels to xy[0], xy[1]; false when there is no such thing now.
+EMSCRIPTEN_KEEPALIVE int fh_web_locate(int what, const char* op, int arg, float* xy) {
+    // Before the first frame the camera does not know the canvas yet.
+    if (!game || !game->backend.rendered()) return 0;
+    std::optional<fh::Vec2> at;
+    if (what == 0) at = fh::web::locateControl(game->engine, op, arg == -1 ? std::nullopt : std::optional<int>(arg));
+    if (what == 1) at = fh::web::locateOption(game->engine, arg);
+    if (what == 2) at = fh::web::locateDropZone(game->engine);
+    if (!at) return 0;
+    xy[0] = at->x;
+    xy[1] = at->y;
+    return 1;
 }
 
 }  // extern "C"

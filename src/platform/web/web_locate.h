@@ -1,0 +1,23 @@
+// Where things are on the canvas, for the page's automated test: it taps and drags with
+// real touch events and asks here only where to put the finger.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+namespace fh {
+class Engine;
+}
+
+namespace fh::web {
+
+/// Centre, in canvas pixels, of the first visible interactable control bound to `op`
+/// (with authored argument `arg` when given).
+std::optional<Vec2> locateControl(Engine& engine, const std::string& op, std::optional<int> arg);
+/// Centre of the k-th option button (from 1) of the objects panel.
+std::optional<Vec2> locateOption(Engine& engine, int k);
+/// Centre of the drop zone (tag "IntractObject") nearest the character.
+std::optional<Vec2> locateDropZone(Engine& engine);
+
+}  // namespace fh::web
