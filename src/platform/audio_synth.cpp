@@ -278,10 +278,11 @@ void renderVoice(const Voice& v, uint32_t seed, float* out, long outLen) {
                     svf.run(x[i], low, band);
                     x[i] = low;
                 }
-            } else {
+            } else {  // scaled to unity gain at the centre, so q changes the width, not the level
+                const float k = 1 / v.q;
                 for (int i = 0; i < m; ++i) {
                     svf.run(x[i], low, band);
-                    x[i] = band;
+                    x[i] = band * k;
                 }
             }
         }
@@ -374,7 +375,8 @@ std::vector<float> synthMusic(const Recipe& r) {
     float beats = 0, tail = 0;
     for (const Track& t : r.music.tracks) {
         beats = std::max(beats, t.beats);
-        for (const Note& n : t.notes) tail = std::max(tail, n.beat + n.beats * t.gate);
+        for (const Note& n : t.notes)
+            if (!n.freqs.empty()) tail = std::max(tail, n.beat + n.beats * t.gate);
     }
     float seconds = (r.music.loop ? beats : std::max(beats, tail)) * spb;
     if (r.seconds > 0) seconds = r.seconds;
