@@ -2,6 +2,8 @@
 // and the buttons that continue, restart, pause and leave.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game_level_fixture.h"
 
 namespace fh::game::testing {
@@ -194,12 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"focus lost in the pause menu", true, 0, true, false, true, 0}));
 
 TEST_F(HudTest, LeavingTheLevelAlwaysSetsTheWalkingFlag) {
-    using Op = void (UICanvasController::*)();
-    for (Op op : {&UICanvasController::RestartButton, &UICanvasController::NextLevel,
-                  &UICanvasController::LevelMenuButton, &UICanvasController::MainMenuButton}) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"restart", [this] { hud->RestartButton(); }},
+        {"next level", [this] { hud->NextLevel(); }},
+        {"level select", [this] { hud->LevelMenuButton(); }},
+        {"main menu", [this] { hud->MainMenuButton(); }},
+    };
+    for (const auto& [what, leave] : ways) {
         TheGameController::isWalking = false;
-        (hud->*op)();
-        EXPECT_TRUE(TheGameController::isWalking);
+        leave();
+        EXPECT_TRUE(TheGameController::isWalking) << what;
     }
 }
 
