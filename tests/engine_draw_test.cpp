@@ -76,5 +76,19 @@ TEST_F(DrawList, TheAnimatorsChangesComposeThroughTheHierarchy) {
     EXPECT_EQ(engine.drawnRect(head).size, h.size);
 }
 
+TEST_F(DrawList, AButtonThatCannotBePressedIsGreyedWithItsContents) {
+    SceneObject& play = drawn("play");
+    play.graphic->color = {100, 200, 100, 255};
+    play.button = std::make_unique<Button>();
+    drawn("label", {}, &play);
+    frames(1);
+    EXPECT_EQ(engine.drawList().items[0].color, (Color{100, 200, 100, 255}));
+    play.button->interactable = false;
+    frames(1);
+    const auto& items = engine.drawList().items;
+    EXPECT_EQ(items[0].color, (Color{55, 110, 55, 255}));
+    EXPECT_EQ(items[1].color, (Color{140, 140, 140, 255})) << "the label greys with its button";
+}
+
 }  // namespace
 }  // namespace fh::testing

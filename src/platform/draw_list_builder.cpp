@@ -23,6 +23,8 @@ Color shade(Color c, Tint t, float alpha) {
     return {channel(c.r * t.r), channel(c.g * t.g), channel(c.b * t.b), channel(c.a * alpha)};
 }
 
+constexpr float kDisabled = 0.55f;
+
 struct Walker {
     DrawList& out;
     std::vector<const SceneObject*>& animators;
@@ -40,6 +42,8 @@ struct Walker {
         float alpha = parentAlpha * a.alpha;
         Tint tint{parentTint.r * a.tint.r / 255.0f, parentTint.g * a.tint.g / 255.0f,
                   parentTint.b * a.tint.b / 255.0f};
+        // A button that can't be pressed (a locked level) is drawn greyed, with its contents.
+        if (o.button && !o.button->interactable) tint = {tint.r * kDisabled, tint.g * kDisabled, tint.b * kDisabled};
         hidden = hidden || a.visible == 0;
         if (o.animator) animators.push_back(&o);
         if (!hidden && o.graphic && o.graphic->enabled) emit(o, *o.graphic, pos, scale, alpha, tint);
