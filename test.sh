@@ -12,3 +12,7 @@ for variant in build-test:OFF build-asan:ON; do
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 done
+
+# The browser version on a phone-sized touch screen (skips itself without its tools).
+echo "== web (headless Chromium)"
+web/test.sh

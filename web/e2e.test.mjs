@@ -35,7 +35,7 @@ before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+  browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
   await mkdir(shots, { recursive: true });
 });
 
@@ -129,9 +129,13 @@ test('a phone plays the first station of level 1 and keeps its progress over a r
   const loadedMs = Date.now() - started;
   await page.screenshot({ path: path.join(shots, 'landscape-menu.png') });
 
+  // No sound before a gesture; the first tap starts it and the mixer is pulled.
+  assert.equal(await page.evaluate(() => Module.audioContext?.state ?? 'none'), 'none');
   let mark = player.events.length;
   await tap(player, 'PlayButton');
   await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  await page.waitForFunction(() => Module.audioContext?.state === 'running' && Module.audioBlocks > 2,
+    null, { timeout: kWaitMs });
   mark = player.events.length;
   await tap(player, 'StartLevel', 1);
   await waitForEvent(player, mark, 'scene', { name: 'Level1' });

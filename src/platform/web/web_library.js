@@ -133,6 +133,7 @@ mergeInto(LibraryManager.library, {
         var node = ctx.createScriptProcessor(2048, 0, 2);
         var ratio = 48000 / ctx.sampleRate, carry = 0, prevL = 0, prevR = 0;
         node.onaudioprocess = function (e) {
+          Module['audioBlocks'] = (Module['audioBlocks'] || 0) + 1;
           var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
           var n = left.length;
           if (ratio === 1) {
@@ -156,6 +157,8 @@ mergeInto(LibraryManager.library, {
         };
         node.connect(ctx.destination);
         FHWEB.audio = ctx;
+        // Seen by the page's test: the context's state and the blocks it has pulled.
+        Module['audioContext'] = ctx;
       }
       if (FHWEB.audio.state !== 'running') FHWEB.audio.resume().catch(function () {});
     },
