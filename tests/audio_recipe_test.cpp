@@ -104,15 +104,42 @@ TEST(SoundRecipe, ChordsRestsAndRepeatsLayOutInBeats) {
     EXPECT_FLOAT_EQ(t.notes[5].beat, 6.5f);
 }
 
-TEST(Synthesis, AnEffectLastsAsLongAsItsVoicesAndPeaksAtItsVolume) {
-    const Recipe r = only(R"({"clips": {"beep": {"volume": 0.5, "voices": [
+TEST(Synthesis, AnEffectLastsAsLongAsItsVoices) {
+    const Recipe r = only(R"({"clips": {"beep": {"voices": [
         {"freq": 440, "length": 0.25}, {"wave": "noise", "start": 0.5, "length": 0.25, "sustain": 0.4}]}}})");
     const std::vector<float> s = synthesise(r);
     EXPECT_EQ(s.size(), 36000u);
-    float peak = 0;
-    for (float x : s) peak = std::max(peak, std::fabs(x));
-    EXPECT_FLOAT_EQ(peak, 0.5f);
     for (size_t i = 12100; i < 23900; ++i) ASSERT_EQ(s[i], 0.0f) << "between the voices, at " << i;
+}
+
+TEST(Synthesis, ClipsPeakAtTheirVolumeUnlessTheyAreSteadyAndLoud) {
+    struct Case {
+        const char* voice;
+        float peak, rms;  // expected; < 0: not checked
+    };
+    const Case cases[] = {
+        {R"({"wave": "noise", "length": 0.5, "decay": 0.1, "sustain": 0})", 0.5f, -1},  // a bang
+        {R"({"wave": "sine", "length": 1})", -1, 0.15f},                                   // a steady whistle
+        {R"({"wave": "square", "length": 1})", -1, 0.15f},
+    };
+    for (const Case& c : cases) {
+        const Recipe r = only(std::string(R"({"clips": {"x": {"volume": 0.5, "voices": [)") + c.voice + "]}}}");
+        const std::vector<float> s = synthesise(r);
+        float peak = 0;
+        double energy = 0;
+        for (float x : s) {
+            peak = std::max(peak, std::fabs(x));
+            energy += static_cast<double>(x) * x;
+        }
+        const double rms = std::sqrt(energy / static_cast<double>(s.size()));
+        EXPECT_LE(peak, 0.5f + 1e-6f) << c.voice;
+        if (c.peak >= 0) {
+            EXPECT_FLOAT_EQ(peak, c.peak) << c.voice;
+        }
+        if (c.rms >= 0) {
+            EXPECT_NEAR(rms, c.rms, 1e-4) << c.voice;
+        }
+    }
 }
 
 TEST(Synthesis, ARepeatedVoiceSoundsAtEveryRepeat) {

@@ -429,11 +429,21 @@ std::vector<float> synthesise(const Recipe& recipe) {
     std::vector<float> out = recipe.isMusic ? synthMusic(recipe) : synthEffect(recipe);
     float gain = recipe.volume;
     if (recipe.normalize) {
+        // Peak first; then a steady sound (a siren, an engine) is held down to a loudness
+        // ceiling so it doesn't drown a bang that shares the same peak.
+        constexpr double kLoudest = 0.3;  // RMS at a volume of 1
         float peak = 0;
-        for (float s : out) peak = std::max(peak, std::fabs(s));
+        double energy = 0;
+        for (float x : out) {
+            peak = std::max(peak, std::fabs(x));
+            energy += static_cast<double>(x) * x;
+        }
         gain = peak > 0 ? recipe.volume / peak : 0;
+        const double rms = out.empty() ? 0 : std::sqrt(energy / static_cast<double>(out.size())) * gain;
+        const double ceiling = kLoudest * recipe.volume;
+        if (rms > ceiling) gain = static_cast<float>(gain * ceiling / rms);
     }
-    for (float& s : out) s *= gain;
+    for (float& x : out) x *= gain;
     return out;
 }
 
