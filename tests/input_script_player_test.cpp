@@ -79,6 +79,15 @@ TEST_F(ScriptPlayer, TapPressesAtTheControlForOneFrameAndReleasesTheNext) {
     EXPECT_FALSE(player.failed());
 }
 
+TEST_F(ScriptPlayer, WaitForAfterATapSeesWhatTheReleaseCaused) {
+    fh::SceneObject& button = control("Play", {0, 0}, "PlayButton");
+    button.button->onClick.call = [this] { engine.trace().emit("scene", {{"name", std::string_view("LevelScene")}}); };
+    auto player = script("tap PlayButton\nwait-for scene name=LevelScene\nquit\n", 1.0);
+    auto frames = play(player);
+    EXPECT_TRUE(player.quitRequested()) << player.failure();
+    EXPECT_EQ(frames.size(), 2u);
+}
+
 TEST_F(ScriptPlayer, TapWithNoVisibleControlFails) {
     control("Pause", {0, 0}, "UICanvasController.PauseGame").setActive(false);
     control("Level2", {200, 0}, "StartLevel", 2);

@@ -228,7 +228,9 @@ struct InputScriptPlayer::Impl {
         return nullptr;
     }
 
-    /// Runs commands until one needs this frame; false once the script has ended.
+    /// Runs commands until one needs this frame; false once the script has ended. A command
+    /// finishes as it writes its last frame, so the next one (a wait-for) is already armed
+    /// for whatever that frame causes: the scene a tap loads, the drop a release makes.
     bool step(float dt) {
         InputState& in = engine.input();
         while (!ended) {
@@ -274,13 +276,9 @@ struct InputScriptPlayer::Impl {
                         phase = 1;
                         return write(in);
                     }
-                    if (phase == 1) {
-                        down = false;
-                        phase = 2;
-                        return write(in);
-                    }
+                    down = false;
                     finish();
-                    continue;
+                    return write(in);
                 case InputCommand::Kind::DragOption: {
                     if (phase == 0) {
                         SceneObject* button = optionButton(c.arg);
@@ -315,35 +313,23 @@ struct InputScriptPlayer::Impl {
                         ++phase;
                         return write(in);
                     }
-                    if (phase == kDragMoveFrames + 2) {
-                        pointer = target;
-                        down = false;
-                        ++phase;
-                        return write(in);
-                    }
+                    pointer = target;
+                    down = false;
                     finish();
-                    continue;
+                    return write(in);
                 }
                 case InputCommand::Kind::PointerDown:
                 case InputCommand::Kind::PointerMove:
                 case InputCommand::Kind::PointerUp:
-                    if (phase == 0) {
-                        pointer = {c.x, c.y};
-                        if (c.kind == InputCommand::Kind::PointerDown) down = true;
-                        if (c.kind == InputCommand::Kind::PointerUp) down = false;
-                        phase = 1;
-                        return write(in);
-                    }
+                    pointer = {c.x, c.y};
+                    if (c.kind == InputCommand::Kind::PointerDown) down = true;
+                    if (c.kind == InputCommand::Kind::PointerUp) down = false;
                     finish();
-                    continue;
+                    return write(in);
                 case InputCommand::Kind::Key:
-                    if (phase == 0) {
-                        in.keysPressed.push_back(c.name);
-                        phase = 1;
-                        return write(in);
-                    }
+                    in.keysPressed.push_back(c.name);
                     finish();
-                    continue;
+                    return write(in);
                 case InputCommand::Kind::Quit:
                     quit = true;
                     ended = true;
