@@ -166,6 +166,17 @@ test('a phone plays the first station of level 1 and keeps its progress over a r
   mark = player.events.length;
   await tap(player, 'ContinueSave');
   await waitForEvent(player, mark, 'pref', { key: 'PlayingStage', value: 1 });
+  await waitForEvent(player, mark, 'timescale', { value: 1 });
+
+  // Hiding the page (another app, the lock button) pauses the running level.
+  mark = player.events.length;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitForEvent(player, mark, 'timescale', { value: 0 });
+  await locate(player, 0, 'UnPauseGame');
 
   assert.deepEqual(player.errors, []);
   console.log(`main menu after ${loadedMs} ms; first frame ${player.firstFrameMs} ms after navigation`);

@@ -12,15 +12,15 @@ namespace fh::web {
 
 /// One drawn item. Word offsets are read by web_library.js; keep the two in step.
 struct DrawCommand {
-    int32_t kind;          ///< Graphic::Kind
-    float x, y;            ///< centre, canvas pixels
-    float scale;           ///< canvas pixels per world unit
-    float rotation;        ///< degrees, counter-clockwise on the screen
+    int32_t kind;    ///< Graphic::Kind
+    float x, y;      ///< centre, canvas pixels
+    float scale;     ///< canvas pixels per world unit
+    float rotation;  ///< degrees, counter-clockwise on the screen
     int32_t flipX;
-    float width, height;   ///< world units
-    uint32_t color, color2;  ///< 0xAABBGGRR
+    float width, height;                    ///< world units
+    uint32_t color, color2;                 ///< 0xAABBGGRR
     float outline, cornerRadius, fontSize;  ///< world units
-    int32_t align;         ///< Graphic::Align
+    int32_t align;                          ///< Graphic::Align
     int32_t wrap;
     int32_t text, textLength;    ///< UTF-8 bytes in the module's memory
     int32_t points, pointCount;  ///< Vec2 pairs, local units, y up

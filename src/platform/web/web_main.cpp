@@ -94,8 +94,10 @@ EMSCRIPTEN_KEEPALIVE void fh_web_hidden() {
 EMSCRIPTEN_KEEPALIVE float* fh_web_mix(int frames) {
     static std::array<float, 2 * 8192> buffer{};
     frames = std::clamp(frames, 0, static_cast<int>(buffer.size() / 2));
-    if (game) game->engine.audio().mix(buffer.data(), frames);
-    else std::fill(buffer.begin(), buffer.end(), 0.0f);
+    if (game)
+        game->engine.audio().mix(buffer.data(), frames);
+    else
+        std::fill(buffer.begin(), buffer.end(), 0.0f);
     return buffer.data();
 }
 
@@ -106,7 +108,8 @@ EMSCRIPTEN_KEEPALIVE int fh_web_locate(int what, const char* op, int arg, float*
     // Before the first frame the camera does not know the canvas yet.
     if (!game || !game->backend.rendered()) return 0;
     std::optional<fh::Vec2> at;
-    if (what == 0) at = fh::web::locateControl(game->engine, op, arg == -1 ? std::nullopt : std::optional<int>(arg));
+    if (what == 0)
+        at = fh::web::locateControl(game->engine, op, arg == -1 ? std::nullopt : std::optional<int>(arg));
     if (what == 1) at = fh::web::locateOption(game->engine, arg);
     if (what == 2) at = fh::web::locateDropZone(game->engine);
     if (!at) return 0;
