@@ -11,9 +11,27 @@ using fh::app::parseOptions;
 using fh::app::UsageError;
 
 TEST(CliOptions, ReadsEveryOption) {
-    Options o = parseOptions({"--headless", "--data-dir", "/tmp/d", "--scene=Level2", "--seconds", "2.5", "--trace", "-",
-                              "--input", "s.txt", "--wait-limit=30", "--verbose", "--assets", "a", "--fixture", "f.json",
-                              "--screenshot", "shot.png@1.5", "--screenshot=odd@name.png@3", "--pref", "ClearLevels=2"});
+    Options o = parseOptions({"--headless",
+                              "--data-dir",
+                              "/tmp/d",
+                              "--scene=Level2",
+                              "--seconds",
+                              "2.5",
+                              "--trace",
+                              "-",
+                              "--input",
+                              "s.txt",
+                              "--wait-limit=30",
+                              "--verbose",
+                              "--assets",
+                              "a",
+                              "--fixture",
+                              "f.json",
+                              "--screenshot",
+                              "shot.png@1.5",
+                              "--screenshot=odd@name.png@3",
+                              "--pref",
+                              "ClearLevels=2"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.verbose);
     EXPECT_EQ(o.dataDir, "/tmp/d");

@@ -52,8 +52,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::vector<std::string> fixture(const std::string& file, std::vector<std::string> more = {}) {
-        std::vector<std::string> a = {"--headless", "--assets", kAssets, "--fixture", file, "--data-dir",
-                                      saves().string()};
+        std::vector<std::string> a = {"--headless", "--assets",   kAssets,         "--fixture",
+                                      file,         "--data-dir", saves().string()};
         a.insert(a.end(), more.begin(), more.end());
         return a;
     }
@@ -89,8 +89,8 @@ TEST_F(GameBinary, BadDataExitsTwoWithOneLineAndSavesNothing) {
 
 TEST_F(GameBinary, PrefsAreSavedBeforeTheFirstSceneStarts) {
     std::string trace = (dir / "trace.jsonl").string();
-    ASSERT_EQ(run(fixture(kAssets + "/scenes/Plain.json",
-                          {"--seconds", "0.5", "--pref", "ClearLevels=3", "--pref", "Music=OFF", "--trace", trace})),
+    ASSERT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--seconds", "0.5", "--pref", "ClearLevels=3",
+                                                           "--pref", "Music=OFF", "--trace", trace})),
               0)
         << err;
     auto saved = fh::Preferences::parse(slurp(saves() / "prefs.json"));
@@ -118,7 +118,8 @@ TEST_F(GameBinary, ScriptsEndTheRunAndTheirFailuresExitThree) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script);
-        EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--input", script(c.script), "--wait-limit", "0.5"})),
+        EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json",
+                              {"--input", script(c.script), "--wait-limit", "0.5"})),
                   c.status)
             << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
@@ -136,8 +137,9 @@ TEST_F(GameBinary, BadArgumentsAndUnknownScenesExitTwo) {
 
 TEST_F(GameBinary, HelpAndVersion) {
     EXPECT_EQ(run({"--help"}), 0);
-    for (const char* option : {"--headless", "--data-dir", "--pref", "--scene", "--seconds", "--trace", "--input",
-                               "--wait-limit", "--screenshot", "--assets", "--fixture", "--verbose", "--version"})
+    for (const char* option :
+         {"--headless", "--data-dir", "--pref", "--scene", "--seconds", "--trace", "--input", "--wait-limit",
+          "--screenshot", "--assets", "--fixture", "--verbose", "--version"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(out.rfind("farmhurdles ", 0), 0u) << out;

@@ -48,7 +48,8 @@ TEST(InputScriptParse, ReadsEveryCommand) {
     EXPECT_EQ(c[7].kind, Kind::PointerUp);
     EXPECT_EQ(c[8].kind, Kind::Key);
     EXPECT_EQ(c[8].name, "Escape");
-    EXPECT_EQ(c[9].fields, (std::vector<std::pair<std::string, std::string>>{{"text", "no trigger here"}, {"on", ""}}));
+    EXPECT_EQ(c[9].fields,
+              (std::vector<std::pair<std::string, std::string>>{{"text", "no trigger here"}, {"on", ""}}));
     EXPECT_EQ(c[10].kind, Kind::Quit);
     EXPECT_EQ(c[10].line, 13);
 }

@@ -23,8 +23,8 @@ protected:
     fh::Engine engine;
     std::vector<std::string> calls;
 
-    fh::SceneObject& control(const std::string& name, fh::Vec2 at, const std::string& op, std::optional<int> arg = {},
-                             bool onPointerDown = false) {
+    fh::SceneObject& control(const std::string& name, fh::Vec2 at, const std::string& op,
+                             std::optional<int> arg = {}, bool onPointerDown = false) {
         auto* o = engine.root().addChild(std::make_unique<fh::SceneObject>(engine, name));
         o->localPosition = {at.x, at.y, 0};
         o->size = {120, 80};
@@ -52,7 +52,8 @@ protected:
         for (int i = 0; i < maxFrames; ++i) {
             engine.input().keysPressed.clear();
             if (!player.step(kDt)) break;
-            frames.push_back({engine.input().primaryDown, engine.input().pointer, engine.input().keysPressed});
+            frames.push_back(
+                {engine.input().primaryDown, engine.input().pointer, engine.input().keysPressed});
             engine.frame(kDt);
             if (between) between(i);
         }
@@ -81,7 +82,9 @@ TEST_F(ScriptPlayer, TapPressesAtTheControlForOneFrameAndReleasesTheNext) {
 
 TEST_F(ScriptPlayer, WaitForAfterATapSeesWhatTheReleaseCaused) {
     fh::SceneObject& button = control("Play", {0, 0}, "PlayButton");
-    button.button->onClick.call = [this] { engine.trace().emit("scene", {{"name", std::string_view("LevelScene")}}); };
+    button.button->onClick.call = [this] {
+        engine.trace().emit("scene", {{"name", std::string_view("LevelScene")}});
+    };
     auto player = script("tap PlayButton\nwait-for scene name=LevelScene\nquit\n", 1.0);
     auto frames = play(player);
     EXPECT_TRUE(player.quitRequested()) << player.failure();
@@ -151,7 +154,8 @@ TEST_F(ScriptPlayer, WaitForGivesUpAtTheWaitLimit) {
 
 TEST_F(ScriptPlayer, DragOptionWaitsForTheButtonThenDragsItToTheNearestDropZone) {
     control("Option1", {-300, -400}, "Option_ObjectManager.SelectOptionObject", {}, true);
-    fh::SceneObject& second = control("Option2", {-100, -400}, "Option_ObjectManager.SelectOptionObject", {}, true);
+    fh::SceneObject& second =
+        control("Option2", {-100, -400}, "Option_ObjectManager.SelectOptionObject", {}, true);
     control("Other", {100, -400}, "HurdleController.Nothing", {}, true);
     second.setActive(false);
     zone("Farmer", {-300, 0}, "Player");

@@ -59,7 +59,8 @@ TEST(LoaderErrors, BrokenJsonNamesTheFile) {
 TEST(LoaderErrors, PrefabThatContainsItselfIsRefusedInThePrefabsFile) {
     FixtureEngine f;
     std::string m = f.refusal(kFixtures + "/broken/prefab_cycle.json");
-    EXPECT_EQ(m, kFixtures + "/assets/prefabs/Loop.json: Loop/Inner: prefab: prefab \"Loop\" contains itself");
+    EXPECT_EQ(m,
+              kFixtures + "/assets/prefabs/Loop.json: Loop/Inner: prefab: prefab \"Loop\" contains itself");
 }
 
 TEST(LoaderErrors, MissingBuildOrderIsAFault) {

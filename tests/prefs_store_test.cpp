@@ -56,7 +56,8 @@ protected:
 };
 
 TEST_F(PrefsStore, ValuesSurviveAReopen) {
-    const std::pair<const char*, int> ints[] = {{"ClearLevels", 3}, {"Negative", -7}, {"Max", INT_MAX}, {"Min", INT_MIN}};
+    const std::pair<const char*, int> ints[] = {
+        {"ClearLevels", 3}, {"Negative", -7}, {"Max", INT_MAX}, {"Min", INT_MIN}};
     const std::pair<const char*, const char*> texts[] = {
         {"Music", "ON"}, {"Empty", ""}, {"Quoted", "say \"moo\"\\\n\ttab"}, {"Emoji", "🐄🚜"}};
     {
@@ -141,7 +142,7 @@ TEST_F(PrefsStore, ReadOnlyStoreWritesNothing) {
     s.prefs.open(dir.string());
     s.prefs.setInt("ClearLevels", 5);
     EXPECT_EQ(s.prefs.getInt("ClearLevels", 0), 5);  // still kept in memory
-    EXPECT_EQ(slurp(file()), "{not json");            // the broken file is left as it is
+    EXPECT_EQ(slurp(file()), "{not json");           // the broken file is left as it is
     EXPECT_TRUE(brokenFiles(dir).empty());
     EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 }
@@ -160,7 +161,8 @@ TEST_F(PrefsStore, WriterKilledAtAnyMomentLeavesAWholeFile) {
             Store s;
             s.prefs.open(dir.string());
             int n = s.prefs.getInt("counter", 0);
-            s.prefs.setString("blob", padding + std::to_string(n));  // the last run may have stopped between the two
+            s.prefs.setString("blob",
+                              padding + std::to_string(n));  // the last run may have stopped between the two
             for (int i = 0; i < 1000000; ++i) {
                 s.prefs.setInt("counter", ++n);
                 s.prefs.setString("blob", padding + std::to_string(n));

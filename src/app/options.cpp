@@ -53,24 +53,39 @@ Options parseOptions(const std::vector<std::string>& args) {
             b = true;
         };
 
-        if (arg == "--headless") flag(o.headless);
-        else if (arg == "--verbose") flag(o.verbose);
-        else if (arg == "--help" || arg == "-h") flag(o.help);
-        else if (arg == "--version") flag(o.version);
-        else if (arg == "--demo") flag(o.demo);
-        else if (arg == "--data-dir") o.dataDir = value();
-        else if (arg == "--assets") o.assets = value();
-        else if (arg == "--fixture") o.fixture = value();
-        else if (arg == "--scene") o.scene = value();
-        else if (arg == "--trace") o.trace = value();
-        else if (arg == "--input") o.input = value();
-        else if (arg == "--seconds") o.seconds = parseSeconds(arg, value());
-        else if (arg == "--wait-limit") o.waitLimit = parseSeconds(arg, value());
+        if (arg == "--headless")
+            flag(o.headless);
+        else if (arg == "--verbose")
+            flag(o.verbose);
+        else if (arg == "--help" || arg == "-h")
+            flag(o.help);
+        else if (arg == "--version")
+            flag(o.version);
+        else if (arg == "--demo")
+            flag(o.demo);
+        else if (arg == "--data-dir")
+            o.dataDir = value();
+        else if (arg == "--assets")
+            o.assets = value();
+        else if (arg == "--fixture")
+            o.fixture = value();
+        else if (arg == "--scene")
+            o.scene = value();
+        else if (arg == "--trace")
+            o.trace = value();
+        else if (arg == "--input")
+            o.input = value();
+        else if (arg == "--seconds")
+            o.seconds = parseSeconds(arg, value());
+        else if (arg == "--wait-limit")
+            o.waitLimit = parseSeconds(arg, value());
         else if (arg == "--pref") {
             std::string kv = value();
             auto eq = kv.find('=');
-            if (eq == std::string::npos || eq == 0) throw UsageError("--pref: expected KEY=VALUE, got \"" + kv + "\"");
-            o.prefs.emplace_back(kv.substr(0, eq), prefValue("--pref " + kv.substr(0, eq), kv.substr(eq + 1)));
+            if (eq == std::string::npos || eq == 0)
+                throw UsageError("--pref: expected KEY=VALUE, got \"" + kv + "\"");
+            o.prefs.emplace_back(kv.substr(0, eq),
+                                 prefValue("--pref " + kv.substr(0, eq), kv.substr(eq + 1)));
         } else if (arg == "--screenshot") {
             std::string fs = value();
             auto at = fs.rfind('@');

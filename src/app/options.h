@@ -16,7 +16,7 @@ struct UsageError : std::runtime_error {
 
 struct Screenshot {
     std::string file;
-    double seconds = 0;   ///< unscaled time since start
+    double seconds = 0;  ///< unscaled time since start
 };
 
 struct Options {
@@ -24,15 +24,15 @@ struct Options {
     bool verbose = false;
     bool help = false;
     bool version = false;
-    bool demo = false;                    ///< the game plays itself through level 5
-    std::string dataDir;                  ///< "" = the default preferences folder
-    std::string assets;                   ///< "" = the built-in default
-    std::string fixture;                  ///< one scene file instead of the build order
-    std::string scene;                    ///< first scene ("" = build position 0)
-    std::string trace;                    ///< "-" = stdout
-    std::string input;                    ///< input script file
-    std::optional<double> seconds;        ///< stop after this much unscaled time
-    double waitLimit = 120;               ///< unscaled seconds a script waits for anything
+    bool demo = false;              ///< the game plays itself through level 5
+    std::string dataDir;            ///< "" = the default preferences folder
+    std::string assets;             ///< "" = the built-in default
+    std::string fixture;            ///< one scene file instead of the build order
+    std::string scene;              ///< first scene ("" = build position 0)
+    std::string trace;              ///< "-" = stdout
+    std::string input;              ///< input script file
+    std::optional<double> seconds;  ///< stop after this much unscaled time
+    double waitLimit = 120;         ///< unscaled seconds a script waits for anything
     std::vector<std::pair<std::string, std::variant<int, std::string>>> prefs;
     std::vector<Screenshot> screenshots;
 };

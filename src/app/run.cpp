@@ -80,7 +80,8 @@ int run(const Options& o) {
         std::ostringstream text;
         text << in.rdbuf();
         try {
-            script = std::make_unique<InputScriptPlayer>(engine, parseInputScript(text.str(), o.input), o.waitLimit);
+            script = std::make_unique<InputScriptPlayer>(engine, parseInputScript(text.str(), o.input),
+                                                         o.waitLimit);
         } catch (const ScriptError& e) {
             fail(e.what());
             return kBadInput;
@@ -114,14 +115,18 @@ int run(const Options& o) {
     // A demo on the player's own saves would unlock every level and move the resume point.
     if (o.demo && o.dataDir.empty()) engine.prefs().setReadOnly(true);
     for (auto& [key, value] : o.prefs) {
-        if (auto* i = std::get_if<int>(&value)) engine.prefs().setInt(key, *i);
-        else engine.prefs().setString(key, std::get<std::string>(value));
+        if (auto* i = std::get_if<int>(&value))
+            engine.prefs().setInt(key, *i);
+        else
+            engine.prefs().setString(key, std::get<std::string>(value));
     }
 
     std::unique_ptr<Backend> backend;
     try {
-        if (o.headless && o.screenshots.empty()) backend = std::make_unique<NullBackend>();
-        else backend = makeWindowBackend(o.headless, engine.log());
+        if (o.headless && o.screenshots.empty())
+            backend = std::make_unique<NullBackend>();
+        else
+            backend = makeWindowBackend(o.headless, engine.log());
     } catch (const std::exception& e) {
         fail(e.what());
         return kFailure;

@@ -27,8 +27,10 @@ std::vector<std::string> words(const std::string& line, const std::string& where
         std::string w;
         bool quoted = false;
         while (i < line.size() && (quoted || !std::isspace(static_cast<unsigned char>(line[i])))) {
-            if (line[i] == '"') quoted = !quoted;
-            else w += line[i];
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                w += line[i];
             ++i;
         }
         if (quoted) throw ScriptError(where + ": unclosed quote");
@@ -108,10 +110,14 @@ std::vector<InputCommand> parseInputScript(const std::string& text, const std::s
             if (c.arg < 1) throw ScriptError(where + ": option buttons count from 1");
         } else if (cmd == "pointer") {
             arity(3, 3, "pointer down|move|up X Y");
-            if (w[1] == "down") c.kind = InputCommand::Kind::PointerDown;
-            else if (w[1] == "move") c.kind = InputCommand::Kind::PointerMove;
-            else if (w[1] == "up") c.kind = InputCommand::Kind::PointerUp;
-            else throw ScriptError(where + ": pointer down, move or up, not \"" + w[1] + "\"");
+            if (w[1] == "down")
+                c.kind = InputCommand::Kind::PointerDown;
+            else if (w[1] == "move")
+                c.kind = InputCommand::Kind::PointerMove;
+            else if (w[1] == "up")
+                c.kind = InputCommand::Kind::PointerUp;
+            else
+                throw ScriptError(where + ": pointer down, move or up, not \"" + w[1] + "\"");
             c.x = static_cast<float>(number(w[2], where, "X"));
             c.y = static_cast<float>(number(w[3], where, "Y"));
         } else if (cmd == "key") {
@@ -162,11 +168,11 @@ struct InputScriptPlayer::Impl {
     Engine& engine;
     std::vector<InputCommand> commands;
     double waitLimit;
-    size_t next = 0;             ///< index of the current command
-    bool begun = false;          ///< the current command has begun
-    double elapsed = 0;          ///< unscaled seconds since the current command began
-    int phase = 0;               ///< frames into a tap or drag
-    bool matched = false;        ///< wait-for saw its event
+    size_t next = 0;       ///< index of the current command
+    bool begun = false;    ///< the current command has begun
+    double elapsed = 0;    ///< unscaled seconds since the current command began
+    int phase = 0;         ///< frames into a tap or drag
+    bool matched = false;  ///< wait-for saw its event
     bool ended = false, failed = false, quit = false;
     std::string failure;
     // The pointer as the script holds it, written every frame so a held press stays held.
@@ -174,7 +180,8 @@ struct InputScriptPlayer::Impl {
     Vec2 pointer;
     Vec2 dragFrom;
 
-    Impl(Engine& e, std::vector<InputCommand> c, double limit) : engine(e), commands(std::move(c)), waitLimit(limit) {}
+    Impl(Engine& e, std::vector<InputCommand> c, double limit)
+        : engine(e), commands(std::move(c)), waitLimit(limit) {}
 
     const InputCommand& current() const { return commands[next]; }
     std::string where() const { return current().file + ":" + std::to_string(current().line); }
@@ -205,7 +212,9 @@ struct InputScriptPlayer::Impl {
         }
         matched = true;
     }
-    Vec2 screenCentre(const SceneObject& o) { return engine.camera().worldToScreen(engine.drawnRect(o).centre); }
+    Vec2 screenCentre(const SceneObject& o) {
+        return engine.camera().worldToScreen(engine.drawnRect(o).centre);
+    }
     /// The screen point of the drop zone nearest the character, if there is one.
     std::optional<Vec2> dropPoint() {
         SceneObject* player = firstTagged(engine.root(), "Player");
@@ -224,7 +233,8 @@ struct InputScriptPlayer::Impl {
     SceneObject* optionButton(int k) {
         int seen = 0;
         for (SceneObject* o : engine.controlsBoundTo("SelectOptionObject", std::nullopt))
-            if (o->button && o->button->onPointerDown.shortName() == "SelectOptionObject" && ++seen == k) return o;
+            if (o->button && o->button->onPointerDown.shortName() == "SelectOptionObject" && ++seen == k)
+                return o;
         return nullptr;
     }
 
@@ -292,7 +302,8 @@ struct InputScriptPlayer::Impl {
                             return write(in);
                         }
                         if (!dropPoint()) {
-                            fail("no drop zone (tag \"IntractObject\") to drag option " + std::to_string(c.arg) + " to");
+                            fail("no drop zone (tag \"IntractObject\") to drag option " +
+                                 std::to_string(c.arg) + " to");
                             return false;
                         }
                         dragFrom = pointer = screenCentre(*button);

@@ -12,10 +12,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -90,8 +89,9 @@ std::map<std::string, Preferences::Value> Preferences::parse(const std::string& 
             out[it.key()] = v.get<std::string>();
         } else if (v.is_number_integer()) {
             // Unsigned and signed 64-bit values both come through here; only ints are ours.
-            if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
-                                       : (v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX))
+            if (v.is_number_unsigned()
+                    ? v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
+                    : (v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX))
                 throw std::runtime_error("\"" + it.key() + "\": number out of range");
             out[it.key()] = static_cast<int>(v.get<long long>());
         } else {
@@ -104,8 +104,10 @@ std::map<std::string, Preferences::Value> Preferences::parse(const std::string& 
 std::string Preferences::serialise(const std::map<std::string, Value>& values) {
     json doc = json::object();
     for (auto& [k, v] : values) {
-        if (auto* i = std::get_if<int>(&v)) doc[k] = *i;
-        else doc[k] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int>(&v))
+            doc[k] = *i;
+        else
+            doc[k] = std::get<std::string>(v);
     }
     // Text that is not UTF-8 is stored with replacement characters rather than refused.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -135,16 +137,18 @@ void Preferences::open(const std::string& folder) {
 
     values_.clear();
     if (readOnly_) {
-        log_.write("preferences " + path_ + " " + problem + "; starting from defaults (read-only, left as it is)");
+        log_.write("preferences " + path_ + " " + problem +
+                   "; starting from defaults (read-only, left as it is)");
         return;
     }
     std::string aside = brokenName(path_);
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         syncFolder(folder_);
-        log_.write("preferences " + path_ + " " + problem + "; kept as " + aside + ", starting from defaults");
+        log_.write("preferences " + path_ + " " + problem + "; kept as " + aside +
+                   ", starting from defaults");
     } else {
-        log_.write("preferences " + path_ + " " + problem + "; could not move it aside (" + std::strerror(errno) +
-                   "), starting from defaults");
+        log_.write("preferences " + path_ + " " + problem + "; could not move it aside (" +
+                   std::strerror(errno) + "), starting from defaults");
     }
 }
 

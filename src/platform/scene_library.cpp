@@ -8,10 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/animator.h"
 #include "platform/behaviour.h"
@@ -69,8 +68,8 @@ std::string joinPath(const std::string& parent, const std::string& name) {
 /// One object as built: its JSON after prefab expansion, kept so copies can be rebuilt.
 struct ObjectDef {
     json data;
-    std::string file;                                 ///< the scene file it comes from
-    std::vector<std::unique_ptr<ObjectDef>> children; ///< parallel to data["children"]
+    std::string file;                                  ///< the scene file it comes from
+    std::vector<std::unique_ptr<ObjectDef>> children;  ///< parallel to data["children"]
 };
 
 struct SceneData {
@@ -84,7 +83,7 @@ struct SceneLibrary::Impl {
     std::string assetsDir;
     std::vector<std::string> order;
     std::map<std::string, std::unique_ptr<SceneData>> scenes;
-    std::map<std::string, json> prefabs;               ///< by name, as authored
+    std::map<std::string, json> prefabs;  ///< by name, as authored
     std::map<std::string, std::string> prefabFiles;
     std::map<std::string, std::shared_ptr<const AnimatorController>> animators;
     std::map<std::string, OperationTable> operations;  ///< by registered type name
@@ -222,7 +221,8 @@ const OperationTable& SceneLibrary::Impl::operationsOf(const std::string& type) 
 
 namespace {
 
-[[noreturn]] void wrongType(const DataSite& site, const std::string& field, const char* wanted, const json& v) {
+[[noreturn]] void wrongType(const DataSite& site, const std::string& field, const char* wanted,
+                            const json& v) {
     site.fail(field, std::string("expected ") + wanted + ", found " + v.type_name());
 }
 
@@ -265,9 +265,11 @@ Color color(const DataSite& s, const std::string& f, const json& v) {
 }
 
 /// Calls `fn(key, value)` for each key, failing on keys not in `allowed`.
-void eachKey(const DataSite& s, const std::string& prefix, const json& obj, std::initializer_list<const char*> allowed,
+void eachKey(const DataSite& s, const std::string& prefix, const json& obj,
+             std::initializer_list<const char*> allowed,
              const std::function<void(const std::string&, const json&)>& fn) {
-    if (!obj.is_object()) wrongType(s, prefix.empty() ? "" : prefix.substr(0, prefix.size() - 1), "an object", obj);
+    if (!obj.is_object())
+        wrongType(s, prefix.empty() ? "" : prefix.substr(0, prefix.size() - 1), "an object", obj);
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool known = false;
         for (const char* a : allowed) known = known || it.key() == a;
@@ -279,8 +281,8 @@ void eachKey(const DataSite& s, const std::string& prefix, const json& obj, std:
 void loadGraphic(const DataSite& s, const json& g, Graphic& out) {
     bool kindGiven = false;
     eachKey(s, "graphic.", g,
-            {"kind", "picture", "text", "fontSize", "align", "wrap", "color", "color2", "outline", "radius", "points",
-             "flipX", "alpha", "enabled"},
+            {"kind", "picture", "text", "fontSize", "align", "wrap", "color", "color2", "outline", "radius",
+             "points", "flipX", "alpha", "enabled"},
             [&](const std::string& k, const json& v) {
                 std::string f = "graphic." + k;
                 if (k == "kind") {
@@ -302,10 +304,14 @@ void loadGraphic(const DataSite& s, const json& g, Graphic& out) {
                     out.fontSize = number(s, f, v);
                 } else if (k == "align") {
                     std::string t = text(s, f, v);
-                    if (t == "left") out.align = Graphic::Align::Left;
-                    else if (t == "centre" || t == "center") out.align = Graphic::Align::Centre;
-                    else if (t == "right") out.align = Graphic::Align::Right;
-                    else s.fail(f, "unknown alignment \"" + t + "\" (left, centre, right)");
+                    if (t == "left")
+                        out.align = Graphic::Align::Left;
+                    else if (t == "centre" || t == "center")
+                        out.align = Graphic::Align::Centre;
+                    else if (t == "right")
+                        out.align = Graphic::Align::Right;
+                    else
+                        s.fail(f, "unknown alignment \"" + t + "\" (left, centre, right)");
                 } else if (k == "wrap") {
                     out.wrap = boolean(s, f, v);
                 } else if (k == "color") {
@@ -331,9 +337,12 @@ void loadGraphic(const DataSite& s, const json& g, Graphic& out) {
             });
     // A graphic that names only a picture, a text or points means that kind.
     if (!kindGiven) {
-        if (!out.picture.empty()) out.kind = Graphic::Kind::Emoji;
-        else if (g.contains("text")) out.kind = Graphic::Kind::Text;
-        else if (!out.points.empty()) out.kind = Graphic::Kind::Polygon;
+        if (!out.picture.empty())
+            out.kind = Graphic::Kind::Emoji;
+        else if (g.contains("text"))
+            out.kind = Graphic::Kind::Text;
+        else if (!out.points.empty())
+            out.kind = Graphic::Kind::Polygon;
     }
 }
 
@@ -358,7 +367,8 @@ private:
     ResolveQueue queue_;
 };
 
-std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef& def, const std::string& parentPath) {
+std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef& def,
+                                                                const std::string& parentPath) {
     const json& d = def.data;
     DataSite site{def.file, parentPath};
     if (!d.is_object()) site.fail("", "expected an object");
@@ -376,10 +386,9 @@ std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef&
     std::optional<int> buttonArg, toggleArg;
     const json* animatorName = nullptr;
 
-    eachKey(site, "", d,
-            {"name", "prefab", "tag", "active", "survive", "position", "scale", "rotation", "size", "layer", "emoji",
-             "graphic", "zone", "body", "animator", "canvas", "button", "toggle", "scrollbar", "behaviours",
-             "children"},
+    eachKey(site, "", d, {"name",     "prefab", "tag",    "active", "survive",   "position",   "scale",
+                          "rotation", "size",   "layer",  "emoji",  "graphic",   "zone",       "body",
+                          "animator", "canvas", "button", "toggle", "scrollbar", "behaviours", "children"},
             [&](const std::string& k, const json& v) {
                 if (k == "tag") {
                     o.tag = text(site, k, v);
@@ -388,13 +397,17 @@ std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef&
                 } else if (k == "survive") {
                     o.survivesLoads = boolean(site, k, v);
                 } else if (k == "position") {
-                    if (!v.is_array() || (v.size() != 2 && v.size() != 3)) wrongType(site, k, "[x, y] or [x, y, z]", v);
+                    if (!v.is_array() || (v.size() != 2 && v.size() != 3))
+                        wrongType(site, k, "[x, y] or [x, y, z]", v);
                     for (auto& n : v)
                         if (!n.is_number()) wrongType(site, k, "[x, y] or [x, y, z]", v);
-                    o.localPosition = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.f};
+                    o.localPosition = {v[0].get<float>(), v[1].get<float>(),
+                                       v.size() == 3 ? v[2].get<float>() : 0.f};
                 } else if (k == "scale") {
-                    if (v.is_number()) o.localScale = {v.get<float>(), v.get<float>()};
-                    else o.localScale = vec2(site, k, v);
+                    if (v.is_number())
+                        o.localScale = {v.get<float>(), v.get<float>()};
+                    else
+                        o.localScale = vec2(site, k, v);
                 } else if (k == "rotation") {
                     o.rotation = number(site, k, v);
                 } else if (k == "size") {
@@ -422,7 +435,8 @@ std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef&
                     o.button = std::make_unique<Button>();
                     eachKey(site, "button.", v, {"interactable", "onClick", "onPointerDown", "arg"},
                             [&](const std::string& bk, const json& bv) {
-                                if (bk == "interactable") o.button->interactable = boolean(site, "button." + bk, bv);
+                                if (bk == "interactable")
+                                    o.button->interactable = boolean(site, "button." + bk, bv);
                                 if (bk == "arg") buttonArg = whole(site, "button." + bk, bv);
                             });
                 } else if (k == "toggle") {
@@ -507,7 +521,8 @@ std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef&
     for (size_t i = 0; i < def.children.size(); ++i) o.addChild(build(*def.children[i], site.path));
 
     // Animators look up their targets among the children, so they come last.
-    if (animatorName) o.animator = std::make_unique<Animator>(o, lib_.animators.at(animatorName->get<std::string>()));
+    if (animatorName)
+        o.animator = std::make_unique<Animator>(o, lib_.animators.at(animatorName->get<std::string>()));
     return obj;
 }
 
@@ -534,21 +549,23 @@ Behaviour* firstWith(SceneObject& at, const std::function<bool(Behaviour&)>& wan
 
 }  // namespace
 
-void SceneLibrary::Impl::Builder::bindControl(SceneObject& o, const DataSite& site, const std::string& field, const json& v,
-                               std::optional<int> arg, Binding& out) {
+void SceneLibrary::Impl::Builder::bindControl(SceneObject& o, const DataSite& site, const std::string& field,
+                                              const json& v, std::optional<int> arg, Binding& out) {
     if (v.is_null()) return;
     std::string op = text(site, field, v);
     if (op.empty()) return;
     out.op = op;
     out.arg = arg;
     std::string cls, name = op;
-    if (auto dot = op.rfind('.'); dot != std::string::npos) cls = op.substr(0, dot), name = op.substr(dot + 1);
+    if (auto dot = op.rfind('.'); dot != std::string::npos)
+        cls = op.substr(0, dot), name = op.substr(dot + 1);
 
     SceneLibrary::Impl& lib = lib_;
     Registry& registry = lib.engine.registry();
     if (!cls.empty()) {
         if (!registry.has(cls)) site.fail(field, "no behaviour type \"" + cls + "\"");
-        if (!lib.operationsOf(cls).count(name)) site.fail(field, "\"" + cls + "\" has no operation \"" + name + "\"");
+        if (!lib.operationsOf(cls).count(name))
+            site.fail(field, "\"" + cls + "\" has no operation \"" + name + "\"");
     } else {
         bool any = false;
         for (auto& type : registry.names()) any = any || lib.operationsOf(type).count(name);
@@ -570,7 +587,8 @@ void SceneLibrary::Impl::Builder::bindControl(SceneObject& o, const DataSite& si
         if (!target) target = firstWith(*queue_.root, wanted);
         Engine* engine = &lib.engine;
         binding->call = [engine, &lib, &registry, target, wanted, name, arg] {
-            Behaviour* t = target && alive(engine->root(), target) ? target : firstWith(engine->root(), wanted);
+            Behaviour* t =
+                target && alive(engine->root(), target) ? target : firstWith(engine->root(), wanted);
             if (!t) {
                 engine->log().write("no live behaviour answers \"" + name + "\"");
                 return;

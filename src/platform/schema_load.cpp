@@ -42,12 +42,18 @@ namespace {
 
 std::string typeName(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a true/false value";
-        case json::value_t::string: return "text";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "a number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a true/false value";
+        case json::value_t::string:
+            return "text";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -109,17 +115,21 @@ void LoadSchema::reference(const char* name, const json& v, std::function<std::s
     if (!v.is_string()) site_.fail(name, "expected an object path, found " + typeName(v));
     std::string path = v.get<std::string>();
     if (path.empty()) return;  // explicitly no object
-    queue_.jobs.push_back([site = site_, field = std::string(name), path, use = std::move(use), &queue = queue_] {
-        SceneObject* o = queue.root ? findByPath(*queue.root, path) : nullptr;
-        if (!o) site.fail(field, "no object \"" + path + "\"");
-        std::string problem = use(*o);
-        if (!problem.empty()) site.fail(field, "object \"" + path + "\" " + problem);
-    });
+    queue_.jobs.push_back(
+        [site = site_, field = std::string(name), path, use = std::move(use), &queue = queue_] {
+            SceneObject* o = queue.root ? findByPath(*queue.root, path) : nullptr;
+            if (!o) site.fail(field, "no object \"" + path + "\"");
+            std::string problem = use(*o);
+            if (!problem.empty()) site.fail(field, "object \"" + path + "\" " + problem);
+        });
 }
 
 void LoadSchema::field(const char* name, SceneObject*& v) {
     if (const json* j = get(name))
-        reference(where(name).c_str(), *j, [&v](SceneObject& o) { v = &o; return std::string(); });
+        reference(where(name).c_str(), *j, [&v](SceneObject& o) {
+            v = &o;
+            return std::string();
+        });
 }
 
 void LoadSchema::field(const char* name, std::vector<SceneObject*>& v) {
@@ -219,10 +229,12 @@ void LoadSchema::behaviourRef(const char* name, int count, Bind bind) {
     // Size the list now so unset (null) entries stay null and indices match the data.
     for (size_t i = j->size(); i-- > 0;) (*shared)(static_cast<int>(i), nullptr);
     for (size_t i = 0; i < j->size(); ++i)
-        reference((where(name) + "[" + std::to_string(i) + "]").c_str(), (*j)[i], [shared, i](SceneObject& o) {
-            return (*shared)(static_cast<int>(i), &o) ? std::string()
-                                                       : std::string("lacks the behaviour this field wants");
-        });
+        reference((where(name) + "[" + std::to_string(i) + "]").c_str(), (*j)[i],
+                  [shared, i](SceneObject& o) {
+                      return (*shared)(static_cast<int>(i), &o)
+                                 ? std::string()
+                                 : std::string("lacks the behaviour this field wants");
+                  });
 }
 
 }  // namespace fh

@@ -3,12 +3,11 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/schema.h"
 
@@ -28,7 +27,7 @@ SceneObject* findByPath(SceneObject& root, const std::string& path);
 
 /// Work the resolve phase runs once every object of the scene (or copy) exists.
 struct ResolveQueue {
-    SceneObject* root = nullptr;           ///< references are paths from here
+    SceneObject* root = nullptr;  ///< references are paths from here
     std::vector<std::function<void()>> jobs;
 };
 
@@ -66,8 +65,7 @@ private:
     std::string where(const std::string& name) const { return prefix_ + name; }
     /// Queues a lookup of the object at the path in `v` (a string); `use` takes the object
     /// found and answers an error message, or "" when it was fine.
-    void reference(const char* name, const nlohmann::json& v,
-                   std::function<std::string(SceneObject&)> use);
+    void reference(const char* name, const nlohmann::json& v, std::function<std::string(SceneObject&)> use);
     const Clip* clipNamed(const std::string& field, const nlohmann::json& v);
 
     Engine& engine_;
