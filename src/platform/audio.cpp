@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "platform/audio_recipe.h"
@@ -212,7 +213,13 @@ void Audio::loadLibraries(const std::vector<std::string>& files) {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({cores - 1, size_t{7}, recipes.size() > 1 ? recipes.size() - 1 : 0});
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no threads here (a browser build without them): this thread does it all
+        }
+    }
     work();
     for (std::thread& t : threads) t.join();
     for (size_t i = 0; i < recipes.size(); ++i) {
