@@ -12,7 +12,9 @@
 namespace fh {
 namespace {
 
-Clip constant(const std::string& name, int frames, float value) { return Clip{name, std::vector<float>(frames, value)}; }
+Clip constant(const std::string& name, int frames, float value) {
+    return Clip{name, std::vector<float>(frames, value)};
+}
 
 // Every sample different, so a wrong position shows.
 Clip ramp(const std::string& name, int frames) {
@@ -24,11 +26,12 @@ Clip ramp(const std::string& name, int frames) {
 class Mixer : public ::testing::Test {
 protected:
     Mixer() {
-        trace.setListener([this](std::string_view event, const std::vector<std::pair<std::string, std::string>>& fields) {
-            std::string line(event);
-            for (const auto& [key, value] : fields) line += " " + key + "=" + value;
-            events.push_back(line);
-        });
+        trace.setListener(
+            [this](std::string_view event, const std::vector<std::pair<std::string, std::string>>& fields) {
+                std::string line(event);
+                for (const auto& [key, value] : fields) line += " " + key + "=" + value;
+                events.push_back(line);
+            });
     }
     // The left channel of the next `frames` frames (the mix is mono on both sides).
     std::vector<float> mix(int frames) {
@@ -42,7 +45,8 @@ protected:
         return left;
     }
     static std::vector<float> slice(const Clip& c, size_t from, size_t count) {
-        return {c.samples.begin() + static_cast<long>(from), c.samples.begin() + static_cast<long>(from + count)};
+        return {c.samples.begin() + static_cast<long>(from),
+                c.samples.begin() + static_cast<long>(from + count)};
     }
 
     Trace trace;
@@ -56,9 +60,9 @@ TEST_F(Mixer, OneShotsOverlapAndSumWithoutCuttingEachOther) {
     mix(40);
     audio.effects().playOneShot(&b, 0.5f);  // starts while a still sounds
     const std::vector<float> out = mix(120);
-    EXPECT_FLOAT_EQ(out[0], 0.2f);    // a + b at half volume
-    EXPECT_FLOAT_EQ(out[59], 0.2f);   // a's last sample
-    EXPECT_FLOAT_EQ(out[60], 0.1f);   // only b is left
+    EXPECT_FLOAT_EQ(out[0], 0.2f);   // a + b at half volume
+    EXPECT_FLOAT_EQ(out[59], 0.2f);  // a's last sample
+    EXPECT_FLOAT_EQ(out[60], 0.1f);  // only b is left
     EXPECT_FLOAT_EQ(out[99], 0.1f);
     EXPECT_FLOAT_EQ(out[100], 0.0f);  // both done
 }

@@ -1,5 +1,7 @@
 // Sound recipes: what an author's mistakes are told, how notes read, and what synthesis
 // promises (lengths, seamless loops, silence, levels, the same samples every run).
+#include "platform/audio_recipe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "platform/audio.h"
-#include "platform/audio_recipe.h"
 #include "platform/audio_synth.h"
 #include "platform/scene_library.h"
 #include "platform/trace.h"
@@ -41,29 +42,38 @@ TEST(SoundRecipe, BadDataNamesTheFileTheClipAndTheField) {
     const Case cases[] = {
         {R"({"clips": {"moo": {"voices": [{"wave": "sinx"}]}}})",
          "lib.json: clips.moo.voices[0].wave: unknown wave \"sinx\""},
-        {R"({"clips": {"moo": {"voices": [{}, {"freqq": 3}]}}})", "lib.json: clips.moo.voices[1].freqq: unknown field"},
-        {R"({"clips": {"moo": {"voices": [{"length": -1}]}}})", "lib.json: clips.moo.voices[0].length: value -1 out of range"},
-        {R"({"clips": {"moo": {"voices": [{"freq": "high"}]}}})", "lib.json: clips.moo.voices[0].freq: expected a number"},
+        {R"({"clips": {"moo": {"voices": [{}, {"freqq": 3}]}}})",
+         "lib.json: clips.moo.voices[1].freqq: unknown field"},
+        {R"({"clips": {"moo": {"voices": [{"length": -1}]}}})",
+         "lib.json: clips.moo.voices[0].length: value -1 out of range"},
+        {R"({"clips": {"moo": {"voices": [{"freq": "high"}]}}})",
+         "lib.json: clips.moo.voices[0].freq: expected a number"},
         {R"({"clips": {"moo": {"voices": [{"lowpass": 500, "bandpass": 900}]}}})",
          "lib.json: clips.moo.voices[0].bandpass: a voice has either lowpass or bandpass"},
         {R"({"clips": {"moo": {"voices": [{"sequence": [[0, 100], [0, 200]]}]}}})",
          "lib.json: clips.moo.voices[0].sequence[1]: times must rise from 0"},
-        {R"({"clips": {"moo": {"voices": [{"vibrato": 5}]}}})", "lib.json: clips.moo.voices[0].vibrato: expected [rate, depth]"},
-        {R"({"clips": {"moo": {"voices": [{"repeat": 0}]}}})", "lib.json: clips.moo.voices[0].repeat: expected an integer"},
+        {R"({"clips": {"moo": {"voices": [{"vibrato": 5}]}}})",
+         "lib.json: clips.moo.voices[0].vibrato: expected [rate, depth]"},
+        {R"({"clips": {"moo": {"voices": [{"repeat": 0}]}}})",
+         "lib.json: clips.moo.voices[0].repeat: expected an integer"},
         {R"({"clips": {"moo": {"voices": []}}})", "lib.json: clips.moo.voices: expected a list of voices"},
         {R"({"clips": {"moo": {}}})", "lib.json: clips.moo: a clip has either voices or music"},
-        {R"({"clips": {"moo": {"voices": [{}], "music": {}}}})", "lib.json: clips.moo: a clip has either voices or music"},
+        {R"({"clips": {"moo": {"voices": [{}], "music": {}}}})",
+         "lib.json: clips.moo: a clip has either voices or music"},
         {R"({"clips": {"tune": {"music": {"tracks": [{"notes": "C4:1 H4:1"}]}}}})",
          "lib.json: clips.tune.music.tracks[0].notes: can't read note \"H4:1\""},
         {R"({"clips": {"tune": {"music": {"tracks": [{"notes": "C4:0"}]}}}})",
          "lib.json: clips.tune.music.tracks[0].notes: can't read the length of \"C4:0\""},
         {R"({"clips": {"tune": {"music": {"tracks": [{"notes": "C4:1x"}]}}}})",
          "lib.json: clips.tune.music.tracks[0].notes: can't read the length"},
-        {R"({"clips": {"tune": {"music": {"tracks": [{"notes": "  |  "}]}}}})", "lib.json: clips.tune.music.tracks[0].notes: no notes"},
+        {R"({"clips": {"tune": {"music": {"tracks": [{"notes": "  |  "}]}}}})",
+         "lib.json: clips.tune.music.tracks[0].notes: no notes"},
         {R"({"clips": {"tune": {"music": {"tracks": [{"notes": "C4", "freq": 3}]}}}})",
          "lib.json: clips.tune.music.tracks[0].freq: unknown field"},
-        {R"({"clips": {"tune": {"music": {"bpm": 0, "tracks": [{"notes": "C4"}]}}}})", "lib.json: clips.tune.music.bpm: value 0"},
-        {R"({"clips": {"tune": {"music": {"tracks": []}}}})", "lib.json: clips.tune.music.tracks: expected a list of tracks"},
+        {R"({"clips": {"tune": {"music": {"bpm": 0, "tracks": [{"notes": "C4"}]}}}})",
+         "lib.json: clips.tune.music.bpm: value 0"},
+        {R"({"clips": {"tune": {"music": {"tracks": []}}}})",
+         "lib.json: clips.tune.music.tracks: expected a list of tracks"},
         {R"({"clips": [1, 2]})", "lib.json: clips: expected an object of clips"},
         {R"({"clip": {}})", "lib.json: clip: unknown field"},
         {R"({"clips": {"moo": {"voices": [{}]}})", "lib.json: not valid JSON"},
@@ -80,9 +90,10 @@ TEST(SoundRecipe, NotesReadAsPitchesOrFrequencies) {
         const char* pitch;
         float hz;  // < 0: unreadable
     };
-    const Case cases[] = {{"A4", 440},  {"A3", 220},    {"C4", 261.626f}, {"C#4", 277.183f}, {"Db4", 277.183f},
-                          {"B3", 246.942f}, {"Cb4", 246.942f}, {"c5", 523.251f}, {"880", 880}, {"H4", -1},
-                          {"C", -1},    {"C44", -1},    {"A#", -1},      {"0", -1},        {"", -1}};
+    const Case cases[] = {{"A4", 440},       {"A3", 220},      {"C4", 261.626f},  {"C#4", 277.183f},
+                          {"Db4", 277.183f}, {"B3", 246.942f}, {"Cb4", 246.942f}, {"c5", 523.251f},
+                          {"880", 880},      {"H4", -1},       {"C", -1},         {"C44", -1},
+                          {"A#", -1},        {"0", -1},        {"", -1}};
     for (const Case& c : cases) {
         const float hz = noteFrequency(c.pitch);
         if (c.hz < 0)
@@ -119,11 +130,12 @@ TEST(Synthesis, ClipsPeakAtTheirVolumeUnlessTheyAreSteadyAndLoud) {
     };
     const Case cases[] = {
         {R"({"wave": "noise", "length": 0.5, "decay": 0.1, "sustain": 0})", 0.5f, -1},  // a bang
-        {R"({"wave": "sine", "length": 1})", -1, 0.15f},                                   // a steady whistle
+        {R"({"wave": "sine", "length": 1})", -1, 0.15f},                                // a steady whistle
         {R"({"wave": "square", "length": 1})", -1, 0.15f},
     };
     for (const Case& c : cases) {
-        const Recipe r = only(std::string(R"({"clips": {"x": {"volume": 0.5, "voices": [)") + c.voice + "]}}}");
+        const Recipe r =
+            only(std::string(R"({"clips": {"x": {"volume": 0.5, "voices": [)") + c.voice + "]}}}");
         const std::vector<float> s = synthesise(r);
         float peak = 0;
         double energy = 0;
@@ -150,7 +162,8 @@ TEST(Synthesis, ARepeatedVoiceSoundsAtEveryRepeat) {
     for (int k = 0; k < 4; ++k) {
         float energy = 0, gap = 0;
         for (int i = 0; i < 2400; ++i) energy += std::fabs(s[12000 * k + i]);
-        for (int i = 2500; i < 12000 && 12000 * k + i < static_cast<int>(s.size()); ++i) gap += std::fabs(s[12000 * k + i]);
+        for (int i = 2500; i < 12000 && 12000 * k + i < static_cast<int>(s.size()); ++i)
+            gap += std::fabs(s[12000 * k + i]);
         EXPECT_GT(energy, 100) << "repeat " << k;
         EXPECT_EQ(gap, 0) << "after repeat " << k;
     }
@@ -203,7 +216,8 @@ TEST(Synthesis, EveryWaveAndFilterStaysFiniteAndAudible) {
         R"({"wave": "saw", "sequence": [[0, 100, 2], [0.5, 4000, 0.1]], "glide": true, "drive": 50})",
     };
     for (const char* v : voices) {
-        const Recipe r = only(std::string(R"({"clips": {"x": {"normalize": false, "voices": [)") + v + "]}}}");
+        const Recipe r =
+            only(std::string(R"({"clips": {"x": {"normalize": false, "voices": [)") + v + "]}}}");
         float peak = 0;
         for (float x : synthesise(r)) {
             ASSERT_TRUE(std::isfinite(x)) << v;
@@ -265,7 +279,8 @@ TEST(GameSounds, TheShippedLibraryHoldsEveryClipTheGameNeeds) {
     Trace trace;
     Audio audio(trace);
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(FH_SOURCE_DIR) + "/assets/sounds"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(FH_SOURCE_DIR) + "/assets/sounds"))
         if (entry.path().extension() == ".json") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     audio.loadLibraries(files);
@@ -278,7 +293,8 @@ TEST(GameSounds, TheShippedLibraryHoldsEveryClipTheGameNeeds) {
     }
     std::vector<std::string> wanted = {"stage_clear", "level_clear", "level_failed"};
     // Sound array lengths per station, level by level, as the option scripts index them.
-    const int lengths[5][5] = {{8, 8, 9, 9, 13}, {6, 8, 6, 7, 12}, {8, 6, 9, 5, 9}, {4, 7, 6, 5, 13}, {6, 4, 9, 5, 10}};
+    const int lengths[5][5] = {
+        {8, 8, 9, 9, 13}, {6, 8, 6, 7, 12}, {8, 6, 9, 5, 9}, {4, 7, 6, 5, 13}, {6, 4, 9, 5, 10}};
     for (int level = 1; level <= 5; ++level)
         for (int station = 1; station <= 5; ++station)
             for (int i = 0; i < lengths[level - 1][station - 1]; ++i) {

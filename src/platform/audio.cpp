@@ -43,7 +43,8 @@ struct OneShot {
 
 class Channel final : public AudioChannel {
 public:
-    Channel(std::string name, Trace& trace, int voices) : name_(std::move(name)), trace_(trace), voices_(voices) {}
+    Channel(std::string name, Trace& trace, int voices)
+        : name_(std::move(name)), trace_(trace), voices_(voices) {}
 
     const std::string& name() const override { return name_; }
 
@@ -170,7 +171,8 @@ private:
 }  // namespace
 
 struct Audio::Impl {
-    explicit Impl(Trace& trace) : music("music", trace, kMusicVoices), effects("effects", trace, kEffectVoices) {}
+    explicit Impl(Trace& trace)
+        : music("music", trace, kMusicVoices), effects("effects", trace, kEffectVoices) {}
     std::map<std::string, Clip> clips;          // node-based: clip pointers stay valid as files load
     std::map<std::string, std::string> origin;  // clip name -> file that defined it
     Channel music;
@@ -194,7 +196,8 @@ void Audio::loadLibraries(const std::vector<std::string>& files) {
             if (old != impl_->origin.end())
                 throw DataError(file + ": clips." + r.name + ": clip already defined in " + old->second);
             auto [it, fresh] = seen.emplace(r.name, &file);
-            if (!fresh) throw DataError(file + ": clips." + r.name + ": clip already defined in " + *it->second);
+            if (!fresh)
+                throw DataError(file + ": clips." + r.name + ": clip already defined in " + *it->second);
             recipes.push_back(std::move(r));
             from.push_back(&file);
         }
@@ -208,7 +211,8 @@ void Audio::loadLibraries(const std::vector<std::string>& files) {
     std::vector<std::vector<float>> samples(recipes.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t k = next++; k < order.size(); k = next++) samples[order[k]] = audio::synthesise(recipes[order[k]]);
+        for (size_t k = next++; k < order.size(); k = next++)
+            samples[order[k]] = audio::synthesise(recipes[order[k]]);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({cores - 1, size_t{7}, recipes.size() > 1 ? recipes.size() - 1 : 0});

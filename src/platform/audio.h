@@ -23,13 +23,13 @@ struct Clip {
 /// plays one-shots that overlap. Every call is traced.
 struct AudioChannel {
     virtual ~AudioChannel() = default;
-    virtual const std::string& name() const = 0;        ///< "music" or "effects"
+    virtual const std::string& name() const = 0;  ///< "music" or "effects"
     // Music
     virtual void setClip(const Clip* clip) = 0;
     virtual const Clip* clip() const = 0;
-    virtual void play() = 0;                            ///< from the beginning
-    virtual void pause() = 0;                           ///< keeps the position
-    virtual void resume() = 0;                          ///< no effect unless paused
+    virtual void play() = 0;    ///< from the beginning
+    virtual void pause() = 0;   ///< keeps the position
+    virtual void resume() = 0;  ///< no effect unless paused
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
     virtual bool isPaused() const = 0;
@@ -39,7 +39,7 @@ struct AudioChannel {
     // Both
     virtual void setMute(bool mute) = 0;
     virtual bool mute() const = 0;
-    virtual void setVolume(float volume) = 0;           ///< base volume of the channel
+    virtual void setVolume(float volume) = 0;  ///< base volume of the channel
 };
 
 class Audio {
@@ -54,12 +54,12 @@ public:
     /// quick way to load the whole of assets/sounds/ at start-up. A clip name used twice,
     /// in one file or across files, is a DataError.
     void loadLibraries(const std::vector<std::string>& files);
-    const Clip* clip(const std::string& name) const;    ///< nullptr when unknown
+    const Clip* clip(const std::string& name) const;  ///< nullptr when unknown
     std::vector<std::string> clipNames() const;
 
     AudioChannel& music();
     AudioChannel& effects();
-    AudioChannel* channel(const std::string& name);     ///< "music", "effects"; nullptr otherwise
+    AudioChannel* channel(const std::string& name);  ///< "music", "effects"; nullptr otherwise
 
     /// The global audio pause: silences both channels and freezes their positions.
     void setPaused(bool paused);

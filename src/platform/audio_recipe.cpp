@@ -114,11 +114,11 @@ void parseTone(const json& obj, Voice& v, const Where& w) {
 
 Voice parseVoice(const json& obj, const Where& w) {
     if (!obj.is_object()) w.fail("", "expected a voice object");
-    checkKeys(obj, w,
-              {"wave", "start", "length", "freq", "freqEnd", "freqCurve", "attack", "decay", "sustain",
-               "release", "volume", "vibrato", "tremolo", "sequence", "glide", "lowpass", "lowpassEnd",
-               "bandpass", "bandpassEnd", "q", "highpass", "duty", "fm", "drive", "repeat", "interval",
-               "repeatPitch", "repeatVolume", "jitter", "seed"});
+    checkKeys(obj, w, {"wave",        "start",    "length",      "freq",         "freqEnd",    "freqCurve",
+                       "attack",      "decay",    "sustain",     "release",      "volume",     "vibrato",
+                       "tremolo",     "sequence", "glide",       "lowpass",      "lowpassEnd", "bandpass",
+                       "bandpassEnd", "q",        "highpass",    "duty",         "fm",         "drive",
+                       "repeat",      "interval", "repeatPitch", "repeatVolume", "jitter",     "seed"});
     Voice v;
     parseTone(obj, v, w);
     v.start = number(obj, "start", v.start, w, 0, 60);
@@ -129,9 +129,12 @@ Voice parseVoice(const json& obj, const Where& w) {
     v.freqEnd = number(obj, "freqEnd", v.freqEnd, w, 0.01f, 24000);
     auto curve = obj.find("freqCurve");
     if (curve != obj.end()) {
-        if (*curve == "linear") v.freqCurve = Curve::Linear;
-        else if (*curve == "exp") v.freqCurve = Curve::Exp;
-        else w.fail("freqCurve", "expected \"linear\" or \"exp\"");
+        if (*curve == "linear")
+            v.freqCurve = Curve::Linear;
+        else if (*curve == "exp")
+            v.freqCurve = Curve::Exp;
+        else
+            w.fail("freqCurve", "expected \"linear\" or \"exp\"");
     }
     if (v.freqCurve == Curve::Exp && v.freqEnd > 0 && v.freq <= 0)
         w.fail("freq", "an exp sweep needs a positive freq");
@@ -190,10 +193,10 @@ std::vector<float> parsePitches(const std::string& text, const Where& w, const s
 
 Track parseTrack(const json& obj, const Where& w) {
     if (!obj.is_object()) w.fail("", "expected a track object");
-    checkKeys(obj, w,
-              {"wave", "attack", "decay", "sustain", "release", "volume", "vibrato", "tremolo", "lowpass",
-               "lowpassEnd", "bandpass", "bandpassEnd", "q", "highpass", "duty", "fm", "drive", "seed",
-               "notes", "repeat", "gate", "sweep", "transpose"});
+    checkKeys(obj, w, {"wave",    "attack",   "decay",   "sustain",    "release",  "volume",
+                       "vibrato", "tremolo",  "lowpass", "lowpassEnd", "bandpass", "bandpassEnd",
+                       "q",       "highpass", "duty",    "fm",         "drive",    "seed",
+                       "notes",   "repeat",   "gate",    "sweep",      "transpose"});
     Track t;
     parseTone(obj, t.voice, w);
     t.gate = number(obj, "gate", t.gate, w, 0.01f, 4);
@@ -253,7 +256,8 @@ Recipe parseRecipe(const std::string& name, const json& obj, const Where& w) {
     if ((voices == obj.end()) == (music == obj.end())) w.fail("", "a clip has either voices or music");
     if (voices != obj.end()) {
         if (!voices->is_array() || voices->empty()) w.fail("voices", "expected a list of voices");
-        for (size_t i = 0; i < voices->size(); ++i) r.voices.push_back(parseVoice((*voices)[i], w.at("voices").at(i)));
+        for (size_t i = 0; i < voices->size(); ++i)
+            r.voices.push_back(parseVoice((*voices)[i], w.at("voices").at(i)));
         return r;
     }
     const Where mw = w.at("music");
@@ -267,8 +271,10 @@ Recipe parseRecipe(const std::string& name, const json& obj, const Where& w) {
         r.music.loop = loop->get<bool>();
     }
     auto tracks = music->find("tracks");
-    if (tracks == music->end() || !tracks->is_array() || tracks->empty()) mw.fail("tracks", "expected a list of tracks");
-    for (size_t i = 0; i < tracks->size(); ++i) r.music.tracks.push_back(parseTrack((*tracks)[i], mw.at("tracks").at(i)));
+    if (tracks == music->end() || !tracks->is_array() || tracks->empty())
+        mw.fail("tracks", "expected a list of tracks");
+    for (size_t i = 0; i < tracks->size(); ++i)
+        r.music.tracks.push_back(parseTrack((*tracks)[i], mw.at("tracks").at(i)));
     return r;
 }
 
@@ -308,9 +314,11 @@ std::vector<Recipe> parseLibrary(const std::string& file, const std::string& tex
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "clips") throw DataError(file + ": " + it.key() + ": unknown field");
     auto clips = doc.find("clips");
-    if (clips == doc.end() || !clips->is_object()) throw DataError(file + ": clips: expected an object of clips");
+    if (clips == doc.end() || !clips->is_object())
+        throw DataError(file + ": clips: expected an object of clips");
     std::vector<Recipe> out;
-    for (auto it = clips->begin(); it != clips->end(); ++it) out.push_back(parseRecipe(it.key(), it.value(), root.at(it.key())));
+    for (auto it = clips->begin(); it != clips->end(); ++it)
+        out.push_back(parseRecipe(it.key(), it.value(), root.at(it.key())));
     return out;
 }
 

@@ -31,14 +31,14 @@ struct Voice {
     float vibratoRate = 0, vibratoDepth = 0;  ///< Hz, semitones
     float tremoloRate = 0, tremoloDepth = 0;  ///< Hz, 0..1
     std::vector<SequencePoint> sequence;
-    bool glide = false;                       ///< slide between sequence points instead of stepping
-    float lowpass = 0, lowpassEnd = -1;       ///< cutoff Hz (0 = off), swept to lowpassEnd
-    float bandpass = 0, bandpassEnd = -1;     ///< centre Hz (0 = off)
-    float q = 0.707f;                         ///< resonance of the low/band pass
-    float highpass = 0;                       ///< Hz, 0 = off
-    float duty = 0.5f;                        ///< square pulse width
-    float fmRatio = 0, fmIndex = 0;           ///< sine phase modulator: freq x ratio, depth index
-    float drive = 0;                          ///< soft saturation, 0 = clean
+    bool glide = false;                    ///< slide between sequence points instead of stepping
+    float lowpass = 0, lowpassEnd = -1;    ///< cutoff Hz (0 = off), swept to lowpassEnd
+    float bandpass = 0, bandpassEnd = -1;  ///< centre Hz (0 = off)
+    float q = 0.707f;                      ///< resonance of the low/band pass
+    float highpass = 0;                    ///< Hz, 0 = off
+    float duty = 0.5f;                     ///< square pulse width
+    float fmRatio = 0, fmIndex = 0;        ///< sine phase modulator: freq x ratio, depth index
+    float drive = 0;                       ///< soft saturation, 0 = clean
     int repeat = 1;
     float interval = 0;                       ///< seconds between repeats
     float repeatPitch = 1, repeatVolume = 1;  ///< multipliers applied at each repeat
@@ -54,11 +54,11 @@ struct Note {
 };
 
 struct Track {
-    Voice voice;               ///< sound of every note; start, length and freq come from the notes
+    Voice voice;  ///< sound of every note; start, length and freq come from the notes
     std::vector<Note> notes;
-    float gate = 0.9f;         ///< fraction of a note's length that sounds
-    float sweep = 1;           ///< each note glides to freq x sweep (drums)
-    float beats = 0;           ///< length of the track
+    float gate = 0.9f;  ///< fraction of a note's length that sounds
+    float sweep = 1;    ///< each note glides to freq x sweep (drums)
+    float beats = 0;    ///< length of the track
 };
 
 struct Music {
@@ -69,8 +69,8 @@ struct Music {
 
 struct Recipe {
     std::string name;
-    float seconds = -1;        ///< < 0: as long as its voices
-    float volume = 0.8f;       ///< peak level after normalising (or a plain gain)
+    float seconds = -1;   ///< < 0: as long as its voices
+    float volume = 0.8f;  ///< peak level after normalising (or a plain gain)
     bool normalize = true;
     std::vector<Voice> voices;
     bool isMusic = false;

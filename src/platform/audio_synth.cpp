@@ -142,7 +142,8 @@ void renderVoice(const Voice& v, uint32_t seed, float* out, long outLen) {
     const Envelope env(v);
     const bool useLow = v.lowpass > 0, useBand = v.bandpass > 0;
     const float cutFrom = useLow ? v.lowpass : v.bandpass;
-    const float cutTo = useLow ? (v.lowpassEnd > 0 ? v.lowpassEnd : cutFrom) : (v.bandpassEnd > 0 ? v.bandpassEnd : cutFrom);
+    const float cutTo =
+        useLow ? (v.lowpassEnd > 0 ? v.lowpassEnd : cutFrom) : (v.bandpassEnd > 0 ? v.bandpassEnd : cutFrom);
     const bool cutSweeps = cutTo != cutFrom;
     if (useLow || useBand) svf.tune(cutFrom, v.q);
     const float hpA = v.highpass > 0 ? 1.0f / (1.0f + 2 * static_cast<float>(kPi) * v.highpass / kSr) : 0;
@@ -320,12 +321,15 @@ uint32_t nameSeed(const std::string& name) {
 long toSample(float seconds) { return static_cast<long>(std::lround(static_cast<double>(seconds) * kSr)); }
 
 // Seconds a voice really sounds: one without sustain is silent once it has decayed.
-float audibleSeconds(const Voice& v) { return v.sustain > 0 ? v.length : std::min(v.length, v.attack + v.decay + kInvSr); }
+float audibleSeconds(const Voice& v) {
+    return v.sustain > 0 ? v.length : std::min(v.length, v.attack + v.decay + kInvSr);
+}
 
 std::vector<float> synthEffect(const Recipe& r) {
     float end = 0;
     for (const Voice& v : r.voices)
-        end = std::max(end, v.start + v.interval * static_cast<float>(v.repeat - 1) + v.jitter + audibleSeconds(v));
+        end = std::max(
+            end, v.start + v.interval * static_cast<float>(v.repeat - 1) + v.jitter + audibleSeconds(v));
     std::vector<float> out(static_cast<size_t>(toSample(r.seconds > 0 ? r.seconds : end)), 0.0f);
     const long outLen = static_cast<long>(out.size());
     const uint32_t base = nameSeed(r.name);
@@ -357,7 +361,8 @@ std::vector<float> synthEffect(const Recipe& r) {
                     renderVoice(copy, takeSeed, take.data(), static_cast<long>(take.size()));
                 }
                 const long n = std::min(static_cast<long>(take.size()), outLen - at);
-                for (long i = 0; i < n; ++i) out[static_cast<size_t>(at + i)] += take[static_cast<size_t>(i)] * volume;
+                for (long i = 0; i < n; ++i)
+                    out[static_cast<size_t>(at + i)] += take[static_cast<size_t>(i)] * volume;
             }
             volume *= v.repeatVolume;
             copy.volume *= reuse ? 1 : v.repeatVolume;
