@@ -1,5 +1,5 @@
 // The browser backend: a canvas for drawing, touch and mouse events for input, and the
-// page's clock. Sound is pulled by the page's audio node (see web_main.cpp), not pushed.
+// page's clock. Sound is pulled by the page's audio node (see src/app/web/web_main.cpp), not pushed.
 #pragma once
 #include "platform/backend.h"
 #include "platform/web/draw_commands.h"
