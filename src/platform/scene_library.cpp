@@ -605,7 +605,10 @@ void SceneLibrary::Impl::Builder::bindControl(SceneObject& o, const DataSite& si
 void SceneLibrary::Impl::loadLibraries(const std::string& dir) {
     assetsDir = dir;
     // Sounds first: clip fields of behaviours are checked against them.
-    for (auto& [stem, file] : jsonFiles(dir + "/sounds")) engine.audio().loadLibrary(file);
+    // All sound files in one call, so their clips synthesise side by side.
+    std::vector<std::string> soundFiles;
+    for (auto& [stem, file] : jsonFiles(dir + "/sounds")) soundFiles.push_back(file);
+    engine.audio().loadLibraries(soundFiles);
     for (auto& [stem, file] : jsonFiles(dir + "/prefabs")) {
         json p = parseJson(readText(file), file);
         if (!p.is_object()) throw DataError(file + ": a prefab is one object");
