@@ -13,6 +13,10 @@ for variant in build-test:OFF build-asan:ON; do
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 done
 
+# The readers of outside data under libFuzzer, ~20 s each (skips itself without clang++).
+echo "== fuzz"
+fuzz/run.sh
+
 # The browser version on a phone-sized touch screen (skips itself without its tools).
 echo "== web (headless Chromium)"
 web/test.sh

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libgtest-dev googletest fonts-noto-color-emoji fonts-noto-core fontconfig
-  xvfb xauth xdotool
+  xvfb xauth xdotool clang libclang-rt-14-dev
   emscripten chromium)
 missing=()
 for p in "${packages[@]}"; do

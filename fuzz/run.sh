@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a while (FH_FUZZ_SECONDS, default
+# 20) on its seed corpus in tests/fuzz-corpus/<target>/. New inputs go to a scratch folder;
+# a crash leaves its input in build-fuzz/ and fails the run: fix the fault, then add the
+# input to the corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FH_FUZZ_SECONDS:-20}"
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ not found; skipping the fuzz targets (tools/setup.sh installs clang)"
+  exit 0
+fi
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFH_FUZZ=ON -DFH_TESTS=OFF >/dev/null
+targets=(scene prefs input_script)
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fh_fuzz_}"
+for t in "${targets[@]}"; do
+  corpus="tests/fuzz-corpus/$t"
+  scratch="build-fuzz/corpus-$t"
+  mkdir -p "$scratch"
+  echo "== fuzz $t (${seconds} s)"
+  "build-fuzz/fuzz/fh_fuzz_$t" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+    -artifact_prefix=build-fuzz/ -print_final_stats=1 "$scratch" "$corpus" 2>&1 | tail -n 12
+done
