@@ -63,6 +63,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             flag(o.version);
         else if (arg == "--demo")
             flag(o.demo);
+        else if (arg == "--check-content")
+            flag(o.checkContent);
         else if (arg == "--data-dir")
             o.dataDir = value();
         else if (arg == "--assets")
@@ -124,6 +126,9 @@ Options:
   --screenshot FILE@S    save a PNG of the frame at S seconds (repeatable); with
                          --headless it renders offscreen
   --assets DIR           read the game data from DIR
+  --check-content        play every object's script at every station without
+                         waiting and check the level data it needs; prints one
+                         line per fault (exit status 2), nothing when all holds
   --fixture FILE         run a single scene file instead of the game's scenes
   --verbose              echo the log to stderr
   --version              print the version

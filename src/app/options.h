@@ -25,6 +25,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool demo = false;              ///< the game plays itself through level 5
+    bool checkContent = false;      ///< check the level data and scripts, then exit
     std::string dataDir;            ///< "" = the default preferences folder
     std::string assets;             ///< "" = the built-in default
     std::string fixture;            ///< one scene file instead of the build order

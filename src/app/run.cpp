@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/content_check.h"
 #include "app/demo_player.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -102,6 +103,7 @@ int run(const Options& o) {
         fail(e.what());
         return kBadInput;
     }
+    if (o.checkContent) return runContentCheck(engine, std::cout);
     std::string first = o.scene;
     if (first.empty()) {
         const auto& order = engine.scenes().buildOrder();

@@ -18,6 +18,12 @@ namespace fh::game {
 
 namespace {
 
+ScriptWatcher* watcher = nullptr;
+
+void watchPlayer(const char* trigger) {
+    if (watcher) watcher->playerTrigger(trigger);
+}
+
 RoutineStep buildStep(const Step& step, const ScriptContext& ctx) {
     RoutineStep out;
     std::vector<Action> actions;
@@ -58,6 +64,9 @@ void reportMissingClip(const Clips* clips, int index) {
 
 }  // namespace
 
+WatchScripts::WatchScripts(ScriptWatcher& w) : previous_(watcher) { watcher = &w; }
+WatchScripts::~WatchScripts() { watcher = previous_; }
+
 Routine script(Animator* hurdleAnim, const Clips& soundEffects, std::initializer_list<Step> steps) {
     return build({hurdleAnim, &soundEffects, nullptr}, steps);
 }
@@ -73,18 +82,21 @@ const Action hideObjectsPanel = [](const ScriptContext&) {
 
 Action hurdle(std::string trigger) {
     return [trigger = std::move(trigger)](const ScriptContext& ctx) {
+        if (watcher) watcher->hurdleTrigger(trigger);
         if (ctx.hurdleAnim) ctx.hurdleAnim->setTrigger(trigger);
     };
 }
 
 Action player(std::string trigger) {
     return [trigger = std::move(trigger)](const ScriptContext&) {
+        if (watcher) watcher->playerTrigger(trigger);
         if (PlayerController::instance) PlayerController::instance->PlayerTrigger(trigger);
     };
 }
 
 Action sound(int index, float volume) {
     return [index, volume](const ScriptContext& ctx) {
+        if (watcher) watcher->sound(index);
         const Clips* clips = ctx.soundEffects;
         if (!clips || index < 0 || index >= static_cast<int>(clips->size())) {
             reportMissingClip(clips, index);
@@ -94,13 +106,18 @@ Action sound(int index, float volume) {
     };
 }
 
+// The next three reach the character through its own operations; the watcher hears the
+// trigger each of them sets (PlayerController's names).
 const Action runAway = [](const ScriptContext&) {
+    watchPlayer("RunAway");
     if (PlayerController::instance) PlayerController::instance->RunAway();
 };
 const Action hidePlayer = [](const ScriptContext&) {
+    watchPlayer("Hide");
     if (PlayerController::instance) PlayerController::instance->HidePlayer();
 };
 const Action unhidePlayer = [](const ScriptContext&) {
+    watchPlayer("Unhide");
     if (PlayerController::instance) PlayerController::instance->UnHidePlayer();
 };
 const Action undarkPlayer = [](const ScriptContext&) {

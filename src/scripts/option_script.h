@@ -44,6 +44,30 @@ struct StepItem {
 };
 using Step = std::initializer_list<StepItem>;
 
+/// Hears what the action words of every running script do, for the content check: which
+/// triggers they set on the hurdle and on the character, and which sound indices they read.
+/// It hears each word as the script asks for it, even when the target is missing.
+class ScriptWatcher {
+public:
+    virtual ~ScriptWatcher() = default;
+    virtual void hurdleTrigger(const std::string& name) = 0;
+    virtual void playerTrigger(const std::string& name) = 0;
+    virtual void sound(int index) = 0;
+};
+
+/// Installs a watcher for its own lifetime (the one before it comes back after). None is
+/// installed in play, where the action words only test for it.
+class WatchScripts {
+public:
+    explicit WatchScripts(ScriptWatcher& watcher);
+    ~WatchScripts();
+    WatchScripts(const WatchScripts&) = delete;
+    WatchScripts& operator=(const WatchScripts&) = delete;
+
+private:
+    ScriptWatcher* previous_;
+};
+
 /// Builds the routine of a script; calling it runs no action.
 Routine script(Animator* hurdleAnim, const Clips& soundEffects, std::initializer_list<Step> steps);
 Routine script(Animator* hurdleAnim, const Clips& soundEffects, HurdleController* hurdle,

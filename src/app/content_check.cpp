@@ -1,0 +1,318 @@
+// The content check: each level scene is loaded through the engine and the loader as in
+// play, and each script the dispatch lists is run step after step, with no waiting, while
+// a watcher notes the triggers and sounds it asks for.
+#include "app/content_check.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+#include "catalogue/object_controller.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/scene_library.h"
+#include "platform/schema.h"
+#include "screens/objects_panel_stations.h"
+#include "screens/ui_canvas_controller.h"
+#include "scripts/option_script.h"
+#include "station/hurdle_controller.h"
+#include "station/option_object_manager.h"
+#include "station/player_controller.h"
+#include "station/the_game_controller.h"
+
+namespace fh::app {
+
+namespace {
+
+using game::HurdleController;
+using game::LevelsStations;
+using game::ObjectController;
+using game::ObjectsID;
+using game::OptionScript;
+using game::TheGameDB;
+using Clips = game::Clips;
+
+constexpr int kStationsPerLevel = 5;
+
+/// What one script asked for, each name or index once, in the order first asked.
+class Recorder : public game::ScriptWatcher {
+public:
+    std::vector<std::string> hurdleTriggers, playerTriggers;
+    std::vector<int> sounds;
+
+    void hurdleTrigger(const std::string& name) override { once(hurdleTriggers, name); }
+    void playerTrigger(const std::string& name) override { once(playerTriggers, name); }
+    void sound(int index) override { once(sounds, index); }
+
+private:
+    template <class T>
+    static void once(std::vector<T>& list, const T& v) {
+        if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+    }
+};
+
+/// Reads a hurdle's sound effects through its description, as the loader filled them.
+class SoundEffectsReader : public Schema {
+public:
+    Clips clips;
+    void field(const char* name, std::vector<const Clip*>& v) override {
+        if (std::string_view(name) == "soundEffects") clips = v;
+    }
+    void field(const char*, int&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, SceneObject*&) override {}
+    void field(const char*, std::vector<SceneObject*>&) override {}
+    void field(const char*, Animator*&) override {}
+    void field(const char*, Button*&) override {}
+    void field(const char*, Toggle*&) override {}
+    void field(const char*, ScrollBar*&) override {}
+    void field(const char*, Graphic*&) override {}
+    void field(const char*, const Clip*&) override {}
+    void field(const char*, AudioChannel*&) override {}
+
+protected:
+    void behaviourRef(const char*, int, Bind) override {}
+    void operation(const char*, std::function<void(Behaviour*, int)>) override {}
+};
+
+bool blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; });
+}
+
+/// A graphic the player would see: switched on, not see-through, and with something to draw.
+bool shows(const Graphic& g, bool switchedOn = true) {
+    if ((switchedOn && !g.enabled) || g.alpha <= 0 || g.color.a == 0) return false;
+    switch (g.kind) {
+        case Graphic::Kind::Text:
+            return !blank(g.text);
+        case Graphic::Kind::Emoji:
+            return !blank(g.picture);
+        case Graphic::Kind::Polygon:
+            return g.points.size() >= 3;
+        default:
+            return true;
+    }
+}
+
+/// The first shown graphic on `o` (when `self`) or below it that is a text label (`text`)
+/// or a picture (an emoji, or shapes drawn as one); inactive objects hide theirs.
+const Graphic* shownGraphic(const SceneObject& o, bool text, bool self = true) {
+    if (self && o.graphic && shows(*o.graphic) && (o.graphic->kind == Graphic::Kind::Text) == text)
+        return o.graphic.get();
+    for (const auto& c : o.children())
+        if (c->activeSelf())
+            if (const Graphic* g = shownGraphic(*c, text)) return g;
+    return nullptr;
+}
+
+std::string nameOf(const SceneObject& button) {
+    const Graphic* g = shownGraphic(button, true);
+    return g ? g->text : "";
+}
+
+/// An option shows its object's picture on the button (the button's own graphic is its
+/// plate) or, failing that, as the template the player drags.
+bool hasPicture(const SceneObject& button, const SceneObject* tmpl) {
+    if (shownGraphic(button, false, false)) return true;
+    if (!tmpl) return false;
+    // A template's own graphic may be authored off: the copy switches it on as it follows.
+    const Graphic* g = tmpl->graphic.get();
+    return (g && g->kind != Graphic::Kind::Text && shows(*g, false)) || shownGraphic(*tmpl, false, false);
+}
+
+/// The animator's file as the content folder names it ("animators/Hurdle_L2_S1.json").
+std::string animatorName(const AnimatorController& c) {
+    const std::filesystem::path file(c.file);
+    return (file.parent_path().filename() / file.filename()).string();
+}
+
+void collectOptions(SceneObject& o, std::vector<game::Option_ObjectManager*>& out) {
+    if (auto* m = o.find<game::Option_ObjectManager>()) out.push_back(m);
+    for (const auto& c : o.children()) collectOptions(*c, out);
+}
+
+class LevelCheck {
+public:
+    LevelCheck(Engine& engine, std::string scene, std::vector<std::string>& faults,
+               std::array<int, TheGameDB::kStationCount>& seen)
+        : engine_(engine), scene_(std::move(scene)), faults_(faults), seen_(seen) {}
+
+    void run(const game::TheGameController& game) {
+        if (game.allHurdles.size() != kStationsPerLevel)
+            fault(scene_ + ": has " + std::to_string(game.allHurdles.size()) + " hurdles, not " +
+                  std::to_string(kStationsPerLevel));
+        SceneObject* groups = nullptr;
+        engine_.each<game::ObjectsPanelStations>([&](game::ObjectsPanelStations& s) {
+            if (!groups) groups = &s.object();
+        });
+        if (!groups) fault(scene_ + ": the objects panel has no station groups");
+        auto* player = game::PlayerController::instance;
+        farmerAnim_ = player ? player->object().animator.get() : nullptr;
+
+        for (int k = 0; k < kStationsPerLevel; ++k) {
+            prefix_ = scene_ + " station " + std::to_string(k + 1) + ": ";
+            checkObjective(k);
+            SceneObject* hurdle = k < static_cast<int>(game.allHurdles.size()) ? game.allHurdles[k] : nullptr;
+            HurdleController* controller = hurdle ? hurdle->find<HurdleController>() : nullptr;
+            if (!controller) {
+                fault(prefix_ + "has no hurdle");
+                continue;
+            }
+            const int v = static_cast<int>(controller->levelStations);
+            if (v < 0 || v >= TheGameDB::kStationCount) {
+                fault(prefix_ + "the hurdle names station " + std::to_string(v) + ", which does not exist");
+                continue;
+            }
+            ++seen_[v];
+            const int expected = game.completedLevel * kStationsPerLevel + k;
+            if (expected >= 0 && expected < TheGameDB::kStationCount && expected != v)
+                fault(prefix_ + "the hurdle is set for station " +
+                      TheGameDB::stationName(controller->levelStations) + ", not " +
+                      TheGameDB::stationName(static_cast<LevelsStations>(expected)));
+            checkStation(*controller, groups ? groups->child(k) : nullptr);
+        }
+    }
+
+private:
+    void fault(std::string line) { faults_.push_back(std::move(line)); }
+
+    void checkObjective(int k) {
+        auto* hud = game::UICanvasController::instance;
+        SceneObject* objective = hud && hud->stationObjective ? hud->stationObjective->child(k) : nullptr;
+        if (!objective)
+            fault(prefix_ + "has no objective");
+        else if (!objective->graphic || objective->graphic->kind != Graphic::Kind::Text ||
+                 blank(objective->graphic->text))
+            fault(prefix_ + "the objective text is empty");
+    }
+
+    void checkStation(HurdleController& hurdle, SceneObject* group) {
+        const LevelsStations station = hurdle.levelStations;
+        std::map<int, std::string> names;  // object value -> the name of the option offering it
+        checkOptions(station, group, names);
+
+        SoundEffectsReader reader;
+        hurdle.describe(reader);
+        Animator* anim = hurdle.object().animator.get();
+        for (int id = 0; id < TheGameDB::kObjectCount; ++id) {
+            const OptionScript script = game::optionScriptFor(station, static_cast<ObjectsID>(id));
+            if (!script.listed()) continue;
+            const auto named = names.find(id);
+            const std::string who = named != names.end() && !named->second.empty()
+                                        ? named->second + " (object " + std::to_string(id) + ")"
+                                        : "object " + std::to_string(id);
+            if (script.solves && named == names.end())
+                fault(prefix_ + "no option offers " + who + ", the one that solves the station");
+            checkScript(script, hurdle, anim, reader.clips, who);
+        }
+    }
+
+    void checkOptions(LevelsStations station, SceneObject* group, std::map<int, std::string>& names) {
+        std::vector<game::Option_ObjectManager*> options;
+        if (group) collectOptions(*group, options);
+        if (options.empty()) {
+            fault(prefix_ + "has no option buttons");
+            return;
+        }
+        int number = 0;
+        for (game::Option_ObjectManager* option : options) {
+            const std::string name = nameOf(option->object());
+            std::string at = prefix_ + "option " + std::to_string(++number);
+            if (name.empty())
+                fault(at + ": has no name label");
+            else
+                at += " (" + name + ")";
+            at += ": ";
+            SceneObject* tmpl = option->optionObject;
+            if (!hasPicture(option->object(), tmpl)) fault(at + "has no picture");
+            if (!tmpl) {
+                fault(at + "has no object template");
+                continue;
+            }
+            auto* object = tmpl->find<ObjectController>();
+            if (!object) {
+                fault(at + "template " + tmpl->name() + " carries no object value");
+                continue;
+            }
+            const int id = static_cast<int>(object->objectID);
+            if (!game::optionScriptFor(station, object->objectID).listed())
+                fault(at + "template carries object " + std::to_string(id) +
+                      ", which the station does not list");
+            else
+                names.emplace(id, name);
+        }
+    }
+
+    void checkScript(const OptionScript& script, HurdleController& hurdle, Animator* anim, const Clips& clips,
+                     const std::string& who) {
+        Recorder heard;
+        {
+            game::WatchScripts watch(heard);
+            Routine routine = script.solves ? script.solves(anim, clips, &hurdle) : script.fails(anim, clips);
+            while (routine.advance()) {
+            }
+        }
+        const std::string at = prefix_ + who + " ";
+        for (const std::string& t : heard.hurdleTriggers) {
+            if (!anim)
+                fault(at + "sets hurdle trigger \"" + t + "\", but the hurdle has no animator");
+            else if (!anim->controller().definesTrigger(t))
+                fault(at + "sets hurdle trigger \"" + t + "\", which " + animatorName(anim->controller()) +
+                      " does not define");
+        }
+        for (const std::string& t : heard.playerTriggers) {
+            if (!farmerAnim_)
+                fault(at + "sets character trigger \"" + t + "\", but the character has no animator");
+            else if (!farmerAnim_->controller().definesTrigger(t))
+                fault(at + "sets character trigger \"" + t + "\", which " +
+                      animatorName(farmerAnim_->controller()) + " does not define");
+        }
+        for (int i : heard.sounds) {
+            if (i < 0 || i >= static_cast<int>(clips.size()))
+                fault(at + "plays sound " + std::to_string(i) + ", but the hurdle has " +
+                      std::to_string(clips.size()) + " sound effects");
+            else if (!clips[i])
+                fault(at + "plays sound " + std::to_string(i) + ", which has no clip");
+        }
+    }
+
+    Engine& engine_;
+    std::string scene_;
+    std::vector<std::string>& faults_;
+    std::array<int, TheGameDB::kStationCount>& seen_;
+    std::string prefix_;
+    Animator* farmerAnim_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<std::string> checkContent(Engine& engine) {
+    engine.prefs().setReadOnly(true);
+    std::vector<std::string> faults;
+    std::array<int, TheGameDB::kStationCount> seen{};
+    for (const std::string& scene : engine.scenes().buildOrder()) {
+        engine.loadScene(scene);
+        // Only the level scenes have a game controller; the menus have nothing to check.
+        if (auto* game = game::TheGameController::instance)
+            LevelCheck(engine, scene, faults, seen).run(*game);
+    }
+    for (int v = 0; v < TheGameDB::kStationCount; ++v)
+        if (seen[v] == 0)
+            faults.push_back(std::string(TheGameDB::stationName(static_cast<LevelsStations>(v))) +
+                             ": no level scene has its hurdle");
+    return faults;
+}
+
+int runContentCheck(Engine& engine, std::ostream& out) {
+    const std::vector<std::string> faults = checkContent(engine);
+    for (const std::string& f : faults) out << f << "\n";
+    out.flush();
+    return faults.empty() ? 0 : 2;
+}
+
+}  // namespace fh::app
