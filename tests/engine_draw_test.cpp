@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/animator.h"
 
 namespace fh::testing {
 namespace {
@@ -88,6 +89,27 @@ TEST_F(DrawList, AButtonThatCannotBePressedIsGreyedWithItsContents) {
     const auto& items = engine.drawList().items;
     EXPECT_EQ(items[0].color, (Color{55, 110, 55, 255}));
     EXPECT_EQ(items[1].color, (Color{140, 140, 140, 255})) << "the label greys with its button";
+}
+
+TEST_F(DrawList, PropsDrawAboveTheirOwnersPartsAndBelowWhatComesLater) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->layers = {"Base"};
+    controller->defaultWeights = {1};
+    controller->entry = "Smoke";
+    AnimatorState smoke;
+    smoke.name = "Smoke";
+    smoke.clip.duration = 2;
+    PropSpawn puff;
+    puff.picture = "puff";
+    puff.life = 1;
+    smoke.clip.props.push_back(puff);
+    controller->states.push_back(smoke);
+    SceneObject& hurdle = drawn("hurdle");
+    drawn("part", {}, &hurdle);
+    drawn("panel");
+    hurdle.animator = std::make_unique<Animator>(hurdle, controller);
+    frames(2);
+    EXPECT_EQ(pictures(), (Names{"hurdle", "part", "puff", "panel"}));
 }
 
 }  // namespace

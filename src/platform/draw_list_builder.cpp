@@ -27,7 +27,6 @@ constexpr float kDisabled = 0.55f;
 
 struct Walker {
     DrawList& out;
-    std::vector<const SceneObject*>& animators;
     int sequence = 0;
 
     // Alpha and tint multiply through the hierarchy, so an animator fading or darkening a
@@ -45,9 +44,11 @@ struct Walker {
         // A button that can't be pressed (a locked level) is drawn greyed, with its contents.
         if (o.button && !o.button->interactable) tint = {tint.r * kDisabled, tint.g * kDisabled, tint.b * kDisabled};
         hidden = hidden || a.visible == 0;
-        if (o.animator) animators.push_back(&o);
         if (!hidden && o.graphic && o.graphic->enabled) emit(o, *o.graphic, pos, scale, alpha, tint);
         for (const auto& c : o.children()) walk(*c, pos, scale, alpha, tint, hidden);
+        // An animator's props (smoke, splashes, feathers) draw just above what it animates,
+        // even while it hides its owner, and below whatever comes later in the tree.
+        if (o.animator) props(o);
     }
 
     void emit(const SceneObject& o, const Graphic& g, Vec2 pos, Vec2 scale, float alpha, Tint tint) {
@@ -107,12 +108,10 @@ DrawnPlacement drawnPlacement(const SceneObject& o) {
         {p.scale.x * o.localScale.x * o.animated.scale.x, p.scale.y * o.localScale.y * o.animated.scale.y}};
 }
 
-void buildDrawList(const SceneObject& root, DrawList& out, std::vector<const SceneObject*>& animators) {
+void buildDrawList(const SceneObject& root, DrawList& out) {
     out.items.clear();
-    animators.clear();
-    Walker w{out, animators};
+    Walker w{out};
     w.walk(root, {0, 0}, {1, 1}, 1, {}, false);
-    for (const SceneObject* o : animators) w.props(*o);
     // Sequence numbers make the sort stable without std::stable_sort's scratch buffer.
     std::sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.sequence < b.sequence;

@@ -18,8 +18,8 @@ struct DrawnPlacement {
 DrawnPlacement drawnPlacement(const SceneObject& object);
 
 /// Refills `out.items` from the tree under `root`: one item per enabled graphic of every
-/// active, unhidden object, then the live props of every active animator, sorted by draw
-/// layer with tree order kept inside a layer. `animators` is scratch storage, reused.
-void buildDrawList(const SceneObject& root, DrawList& out, std::vector<const SceneObject*>& animators);
+/// active, unhidden object, each animator's live props right after its owner's subtree,
+/// sorted by draw layer with tree order kept inside a layer.
+void buildDrawList(const SceneObject& root, DrawList& out);
 
 }  // namespace fh

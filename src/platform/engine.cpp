@@ -61,7 +61,6 @@ struct Engine::Impl {
     std::vector<Behaviour*> behaviours;         // scratch: this frame's frame steps
     std::vector<ZoneEntry> zones;               // scratch
     std::vector<Pair> touching, nowTouching;    // contacts of the last frame and of this one
-    std::vector<const SceneObject*> animators;  // scratch for the draw list
 
     SceneObject* pressed = nullptr;  // the control the pointer went down on
     bool wasDown = false;
@@ -79,7 +78,6 @@ struct Engine::Impl {
         zones.reserve(128);
         touching.reserve(256);
         nowTouching.reserve(256);
-        animators.reserve(128);
     }
 };
 
@@ -125,12 +123,12 @@ void Engine::frame(float unscaledDt) {
     //    the objects they touch still exist. The new scene then runs the creation steps of
     //    all its objects, then all start steps, so every instance is published before
     //    anyone looks for it.
-    // 8. The draw list is built from the settled tree, then the backend draws and mixes.
+    // 8. Scroll contents are laid out and the draw list is built from the settled tree,
+    //    then the backend draws and mixes.
     dispatchPointer();                 // 1
     runStarts();                       // 2
     physics(dt);                       // 3
     frameSteps();                      // 4
-    slideScrollContents();             // 4, the layout the behaviours asked for
     advanceRoutines(dt);               // 5
     advanceAnimators(dt, unscaledDt);  // 6
     flushRemovals();                   // 7
@@ -142,7 +140,8 @@ void Engine::frame(float unscaledDt) {
         if (position >= 0) changeScene(name, position);
     }
     inFrame_ = false;
-    buildDrawList(*root_, drawList_, impl_->animators);  // 8
+    slideScrollContents(*root_);       // 8
+    buildDrawList(*root_, drawList_);
     if (backend_) {
         backend_->render(drawList_, camera_);
         backend_->feedAudio(audio_);
@@ -271,15 +270,17 @@ void Engine::frameSteps() {
     }
 }
 
-// A scroll bar's content stands at its authored x less value x scroll width, so that a
-// behaviour only sets the value (the level list pages this way).
-void Engine::slideScrollContents() {
-    for (SceneObject* o : impl_->objects) {
-        if (!o->scrollBar || !o->scrollBar->content || o->removed_) continue;
-        ScrollBar& bar = *o->scrollBar;
+// 8. A scroll bar's content stands at its authored x less value x scroll width, so a
+//    behaviour only sets the value (the level list pages this way). Laid out after a scene
+//    change too, so the first frame of a scene is drawn and pressed where it will stay.
+void Engine::slideScrollContents(SceneObject& o) {
+    if (!o.activeSelf() || o.removed_) return;
+    if (o.scrollBar && o.scrollBar->content) {
+        ScrollBar& bar = *o.scrollBar;
         if (!bar.contentHome) bar.contentHome = bar.content->localPosition.x;
         bar.content->localPosition.x = *bar.contentHome - bar.value * bar.scrollWidth;
     }
+    for (auto& c : o.children_) slideScrollContents(*c);
 }
 
 // 5. At most one step per routine per frame. The overshoot of a finished wait is carried

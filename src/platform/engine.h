@@ -119,7 +119,7 @@ private:
     void runStarts();
     void physics(float dt);
     void frameSteps();
-    void slideScrollContents();
+    void slideScrollContents(SceneObject& object);
     void advanceRoutines(float dt);
     void advanceAnimators(float dt, float unscaledDt);
     void flushRemovals();
