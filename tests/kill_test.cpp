@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -31,8 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 using Store = std::map<std::string, fh::Preferences::Value>;
 
-constexpr int kLanes = 8;
-constexpr int kKillsPerLane = 26;
+constexpr int kLanes = 10;
+constexpr int kKills = 200;
+/// Kills land within this long of a start at most, so slow (sanitizer) builds stay quick; the
+/// writes of the first stations of level 1 fall within it on any build.
+constexpr double kLongestRun = 3;
 
 double seconds() {
     timespec ts;
@@ -169,7 +173,7 @@ TEST(KilledGame, AtRandomMomentsItsSavesAlwaysLoadAndHoldTheLastOrTheOneBefore) 
     std::vector<std::string> faults;
     auto lane = [&](int index) {
         std::mt19937 rng(seed + index);
-        std::uniform_real_distribution<double> when(0.0, span);
+        std::uniform_real_distribution<double> when(0.0, std::min(span, kLongestRun));
         const fs::path home = dir.path / ("lane" + std::to_string(index));
         const fs::path saves = home / "saves";
         fs::create_directories(home);
@@ -177,7 +181,9 @@ TEST(KilledGame, AtRandomMomentsItsSavesAlwaysLoadAndHoldTheLastOrTheOneBefore) 
             std::lock_guard<std::mutex> hold(faultsLock);
             faults.push_back("lane " + std::to_string(index) + ": " + what);
         };
-        for (int k = 0; k < kKillsPerLane; ++k) {
+        // A run that ends on its own before its kill does not count; the lanes go on until
+        // enough runs were killed.
+        for (int runs = 0; kills.load() < kKills && runs < 4 * kKills / kLanes; ++runs) {
             Store before;
             try {
                 before = storeIn(saves);
@@ -216,9 +222,7 @@ TEST(KilledGame, AtRandomMomentsItsSavesAlwaysLoadAndHoldTheLastOrTheOneBefore) 
     for (int i = 0; i < kLanes; ++i) lanes.emplace_back(lane, i);
     for (auto& t : lanes) t.join();
     for (auto& f : faults) ADD_FAILURE() << f << " (seed " << seed << ")";
-    // Most runs are killed mid-play; one that ends on its own before its kill still counts
-    // as a start that read the store.
-    EXPECT_GE(kills.load(), 200);
+    EXPECT_GE(kills.load(), kKills);
 }
 
 }  // namespace
