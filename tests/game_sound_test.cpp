@@ -40,30 +40,14 @@ protected:
 };
 
 /// Fills a behaviour's clip fields by name, as scene data would.
-class ClipAuthoring : public Schema {
+class ClipAuthoring : public IgnoringSchema {
 public:
     ClipAuthoring(std::map<std::string, const Clip*> clips) : clips_(std::move(clips)) {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, SceneObject*&) override {}
-    void field(const char*, std::vector<SceneObject*>&) override {}
-    void field(const char*, Animator*&) override {}
-    void field(const char*, Button*&) override {}
-    void field(const char*, Toggle*&) override {}
-    void field(const char*, ScrollBar*&) override {}
-    void field(const char*, Graphic*&) override {}
     void field(const char* name, const Clip*& v) override {
         auto it = clips_.find(name);
         if (it != clips_.end()) v = it->second;
     }
-    void field(const char*, std::vector<const Clip*>&) override {}
-    void field(const char*, AudioChannel*&) override {}
-
-protected:
-    void behaviourRef(const char*, int, Bind) override {}
-    void operation(const char*, std::function<void(Behaviour*, int)>) override {}
+    using Schema::field;
 
 private:
     std::map<std::string, const Clip*> clips_;

@@ -54,29 +54,13 @@ private:
 };
 
 /// Reads a hurdle's sound effects through its description, as the loader filled them.
-class SoundEffectsReader : public Schema {
+class SoundEffectsReader : public IgnoringSchema {
 public:
     Clips clips;
     void field(const char* name, std::vector<const Clip*>& v) override {
         if (std::string_view(name) == "soundEffects") clips = v;
     }
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, SceneObject*&) override {}
-    void field(const char*, std::vector<SceneObject*>&) override {}
-    void field(const char*, Animator*&) override {}
-    void field(const char*, Button*&) override {}
-    void field(const char*, Toggle*&) override {}
-    void field(const char*, ScrollBar*&) override {}
-    void field(const char*, Graphic*&) override {}
-    void field(const char*, const Clip*&) override {}
-    void field(const char*, AudioChannel*&) override {}
-
-protected:
-    void behaviourRef(const char*, int, Bind) override {}
-    void operation(const char*, std::function<void(Behaviour*, int)>) override {}
+    using Schema::field;
 };
 
 bool blank(const std::string& s) {

@@ -88,4 +88,29 @@ protected:
     virtual void operation(const char* name, std::function<void(Behaviour*, int)> call) = 0;
 };
 
+/// A schema that passes over every field and operation: derive from it to read just the
+/// few a tool needs (a type's operations, one clip array).
+class IgnoringSchema : public Schema {
+public:
+    void field(const char*, int&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, SceneObject*&) override {}
+    void field(const char*, std::vector<SceneObject*>&) override {}
+    void field(const char*, Animator*&) override {}
+    void field(const char*, Button*&) override {}
+    void field(const char*, Toggle*&) override {}
+    void field(const char*, ScrollBar*&) override {}
+    void field(const char*, Graphic*&) override {}
+    void field(const char*, const Clip*&) override {}
+    void field(const char*, std::vector<const Clip*>&) override {}
+    void field(const char*, AudioChannel*&) override {}
+    using Schema::field;
+
+protected:
+    void behaviourRef(const char*, int, Bind) override {}
+    void operation(const char*, std::function<void(Behaviour*, int)>) override {}
+};
+
 }  // namespace fh

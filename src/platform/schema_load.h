@@ -79,27 +79,11 @@ private:
 /// The bindable operations of one behaviour type, by name.
 using OperationTable = std::map<std::string, std::function<void(Behaviour*, int)>>;
 
-class OperationSchema : public Schema {
+class OperationSchema : public IgnoringSchema {
 public:
     explicit OperationSchema(OperationTable& table) : table_(table) {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, SceneObject*&) override {}
-    void field(const char*, std::vector<SceneObject*>&) override {}
-    void field(const char*, Animator*&) override {}
-    void field(const char*, Button*&) override {}
-    void field(const char*, Toggle*&) override {}
-    void field(const char*, ScrollBar*&) override {}
-    void field(const char*, Graphic*&) override {}
-    void field(const char*, const Clip*&) override {}
-    void field(const char*, std::vector<const Clip*>&) override {}
-    void field(const char*, AudioChannel*&) override {}
-    using Schema::field;
 
 protected:
-    void behaviourRef(const char*, int, Bind) override {}
     void operation(const char* name, std::function<void(Behaviour*, int)> call) override {
         table_[name] = std::move(call);
     }
