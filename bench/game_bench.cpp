@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "app/demo_player.h"
 #include "app/run.h"
 #include "platform/backend.h"
@@ -121,7 +122,7 @@ Figures figures(std::vector<double> v) {
 struct Game {
     Engine engine;
     explicit Game(const std::string& saves) {
-        app::registerBehaviours(engine.registry());
+        registerGameTypes(engine.registry());
         engine.scenes().loadAssets(FH_ASSETS);
         engine.prefs().open(saves);
     }

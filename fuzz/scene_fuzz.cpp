@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/game_types.h"
 #include "../tests/loader_fixture.h"
 #include "app/run.h"
 #include "platform/engine.h"
@@ -20,7 +21,7 @@ struct Loader {
     fh::Engine engine;
     std::string file;
     Loader() {
-        fh::app::registerBehaviours(engine.registry());
+        registerGameTypes(engine.registry());
         engine.registry().add<loader_fixture::Probe>("Probe");  // the fixture prefabs carry it
         engine.scenes().loadLibraries(std::string(FH_SOURCE_DIR) + "/tests/fixtures/assets");
         auto dir = std::filesystem::temp_directory_path() / ("fh_scene_fuzz_" + std::to_string(getpid()));

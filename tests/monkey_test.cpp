@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "app/run.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -192,7 +193,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheGameState) {
 
     TheGameController::isWalking = true;
     Engine engine;
-    app::registerBehaviours(engine.registry());
+    registerGameTypes(engine.registry());
     engine.scenes().loadAssets(std::string(FH_SOURCE_DIR) + "/assets");
     // The store stays in memory: what it holds is checked every frame, and writing it
     // through to a file is the kill test's business (and would slow this one down).

@@ -11,16 +11,14 @@
 
 #include "app/content_check.h"
 #include "app/demo_player.h"
+#include "app/game_types.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
 #include "platform/registry.h"
 #include "platform/scene_library.h"
 
-#if __has_include("platform/sdl/sdl_backend.h")
 #include "platform/sdl/sdl_backend.h"
-#define FH_HAVE_SDL_BACKEND 1
-#endif
 
 #ifndef FH_VERSION
 #define FH_VERSION "dev"
@@ -44,16 +42,9 @@ std::string defaultAssets() {
 }
 
 std::unique_ptr<Backend> makeWindowBackend(bool offscreen, Log& log) {
-#ifdef FH_HAVE_SDL_BACKEND
-    using namespace fh;
     SdlOptions options;
     options.offscreen = offscreen;
     return makeSdlBackend(options, log);
-#else
-    (void)offscreen;
-    (void)log;
-    throw std::runtime_error("this build has no window backend; use --headless");
-#endif
 }
 
 void fail(const std::string& message) { std::cerr << "farmhurdles: " << message << "\n"; }
@@ -63,7 +54,7 @@ void fail(const std::string& message) { std::cerr << "farmhurdles: " << message 
 int run(const Options& o) {
     Engine engine;
     engine.log().setVerbose(o.verbose);
-    registerBehaviours(engine.registry());
+    registerGameTypes(engine.registry());
 
     // The trace and the script are armed before any data loads, so a script may wait for
     // the very first scene.

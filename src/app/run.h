@@ -20,7 +20,4 @@ int run(const Options& options);
 /// The whole program behind main(): parses arguments, prints help or version, runs.
 int runMain(const std::vector<std::string>& args);
 
-/// Registers every behaviour type of the game.
-void registerBehaviours(Registry& registry);
-
 }  // namespace fh::app
