@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "states.Walk.tracks[1]: missing \"property\""},
         BadCase{R"({"states": {"Walk": {"tracks": [{"property": "ofsetX", "keys": [[0, 1]]}]}}})",
                 "states.Walk.tracks[0].property: unknown property \"ofsetX\""},
+        BadCase{R"({"states": {"Walk": {"tracks": [{"target": "Arm", "property": "rotation", "keys": [[0, 0]]},
+                 {"target": "Arm", "property": "offsetX", "keys": [[0, 0]]},
+                 {"target": "Arm", "property": "rotation", "keys": [[0.5, 30]]}]}}})",
+                "states.Walk.tracks[2]: animates the same property of \"Arm\" as tracks[0]; merge their keys "
+                "into one track"},
         BadCase{R"({"states": {"Walk": {"duraton": 1}}})", "states.Walk.duraton: unknown field"},
         BadCase{R"({"states": {"Walk": {"duration": "1"}}})",
                 "states.Walk.duration: expected a number, found a string"},

@@ -222,8 +222,16 @@ AnimatorState readState(const std::string& name, const json& v, const Where& at,
     if (auto tracks = v.find("tracks"); tracks != v.end()) {
         const Where tAt = at / "tracks";
         array(*tracks, tAt);
-        for (size_t i = 0; i < tracks->size(); ++i)
-            s.clip.tracks.push_back(readTrack((*tracks)[i], tAt[i], s.clip.duration));
+        for (size_t i = 0; i < tracks->size(); ++i) {
+            Track t = readTrack((*tracks)[i], tAt[i], s.clip.duration);
+            // Two tracks on one property of one part can't both play; the later would hide
+            // the earlier for the whole clip, so the author must merge their keys.
+            for (size_t j = 0; j < s.clip.tracks.size(); ++j)
+                if (s.clip.tracks[j].target == t.target && s.clip.tracks[j].property == t.property)
+                    tAt[i].fail("animates the same property of \"" + t.target + "\" as tracks[" +
+                                std::to_string(j) + "]; merge their keys into one track");
+            s.clip.tracks.push_back(std::move(t));
+        }
     }
     if (auto props = v.find("props"); props != v.end()) {
         const Where pAt = at / "props";
