@@ -14,6 +14,7 @@
 #include "app/game_types.h"
 #include "app/run.h"
 #include "platform/backend.h"
+#include "platform/drag_targets.h"
 #include "platform/engine.h"
 #include "platform/scene_library.h"
 #include "station/dragging_controller.h"
@@ -30,14 +31,6 @@ void collectControls(Engine& engine, SceneObject& at, std::vector<SceneObject*>&
     bool control = (at.button && at.button->interactable) || (at.toggle && at.toggle->interactable);
     if (control && engine.isVisible(at)) out.push_back(&at);
     for (auto& c : at.children()) collectControls(engine, *c, out);
-}
-
-SceneObject* firstTagged(SceneObject& at, const std::string& tag) {
-    if (at.removed() || !at.activeInHierarchy()) return nullptr;
-    if (at.tag == tag) return &at;
-    for (auto& c : at.children())
-        if (SceneObject* o = firstTagged(*c, tag)) return o;
-    return nullptr;
 }
 
 /// One frame's input as the monkey holds it.
@@ -131,7 +124,7 @@ private:
         std::vector<SceneObject*> options = engine_.controlsBoundTo("SelectOptionObject", std::nullopt);
         Vec2 from = options.empty() ? Vec2{rx, ry} : centre(*options[pick(static_cast<int>(options.size()))]);
         Vec2 to{rx, ry};
-        if (SceneObject* zone = firstTagged(engine_.root(), "IntractObject"); zone && pick(4) != 0) {
+        if (SceneObject* zone = firstActiveTagged(engine_.root(), "IntractObject"); zone && pick(4) != 0) {
             Vec2 world = zone->worldPosition().xy() + (zone->zone ? zone->zone->offset : Vec2{});
             to = engine_.camera().worldToScreen(world);
         }

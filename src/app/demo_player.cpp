@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/object_controller.h"
+#include "platform/drag_targets.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
 #include "platform/scene_object.h"
@@ -116,8 +117,7 @@ struct DemoPlayer::Impl {
         auto* hurdle = game->allHurdles[k]->find<HurdleController>();
         if (!hurdle) return out;
         int seen = 0;
-        for (SceneObject* o : engine.controlsBoundTo("SelectOptionObject", std::nullopt)) {
-            if (!o->button || o->button->onPointerDown.shortName() != "SelectOptionObject") continue;
+        for (SceneObject* o : optionButtons(engine)) {
             Choice c;
             c.option = ++seen;
             c.label = labelOf(*o);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/drag_targets.h"
 #include "platform/engine.h"
 
 namespace fh {
@@ -148,20 +149,6 @@ std::string secondsText(double s) {
 }
 constexpr double kEpsilon = 1e-9;
 
-SceneObject* firstTagged(SceneObject& at, const std::string& tag) {
-    if (at.removed() || !at.activeInHierarchy()) return nullptr;
-    if (at.tag == tag) return &at;
-    for (auto& c : at.children())
-        if (SceneObject* o = firstTagged(*c, tag)) return o;
-    return nullptr;
-}
-
-void eachZoneTagged(SceneObject& at, const std::string& tag, const std::function<void(SceneObject&)>& fn) {
-    if (at.removed() || !at.activeInHierarchy()) return;
-    if (at.tag == tag && at.zone) fn(at);
-    for (auto& c : at.children()) eachZoneTagged(*c, tag, fn);
-}
-
 }  // namespace
 
 struct InputScriptPlayer::Impl {
@@ -217,25 +204,9 @@ struct InputScriptPlayer::Impl {
     }
     /// The screen point of the drop zone nearest the character, if there is one.
     std::optional<Vec2> dropPoint() {
-        SceneObject* player = firstTagged(engine.root(), "Player");
-        Vec2 from = player ? player->worldPosition().xy() : Vec2{};
-        std::optional<Vec2> best;
-        float bestDistance = 0;
-        eachZoneTagged(engine.root(), "IntractObject", [&](SceneObject& z) {
-            Vec2 c = z.worldPosition().xy() + z.zone->offset;
-            Vec2 d = c - from;
-            float dist = d.x * d.x + d.y * d.y;
-            if (!best || dist < bestDistance) best = c, bestDistance = dist;
-        });
-        if (best) best = engine.camera().worldToScreen(*best);
-        return best;
-    }
-    SceneObject* optionButton(int k) {
-        int seen = 0;
-        for (SceneObject* o : engine.controlsBoundTo("SelectOptionObject", std::nullopt))
-            if (o->button && o->button->onPointerDown.shortName() == "SelectOptionObject" && ++seen == k)
-                return o;
-        return nullptr;
+        std::optional<Vec2> world = currentDropZone(engine);
+        if (!world) return std::nullopt;
+        return engine.camera().worldToScreen(*world);
     }
 
     /// Runs commands until one needs this frame; false once the script has ended. A command
@@ -291,7 +262,7 @@ struct InputScriptPlayer::Impl {
                     return write(in);
                 case InputCommand::Kind::DragOption: {
                     if (phase == 0) {
-                        SceneObject* button = optionButton(c.arg);
+                        SceneObject* button = optionButton(engine, c.arg);
                         if (!button) {
                             if (elapsed > waitLimit) {
                                 fail("option button " + std::to_string(c.arg) + " did not show within " +
