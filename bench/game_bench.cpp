@@ -23,6 +23,7 @@
 #include "app/game_types.h"
 #include "app/demo_player.h"
 #include "app/run.h"
+#include "bench_timing.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
@@ -66,6 +67,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace fh;
+using namespace fh::bench;
 
 double wallSeconds() {
     timespec ts;
@@ -73,50 +75,7 @@ double wallSeconds() {
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-double cpuSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
 constexpr float kDt = 1.0f / 30;
-
-/// Forwards to the real backend and keeps the CPU time its render and audio took.
-class TimedBackend : public Backend {
-public:
-    explicit TimedBackend(Backend& inner) : inner_(inner) {}
-    void poll(InputState& input, Camera& camera) override { inner_.poll(input, camera); }
-    void render(const DrawList& list, const Camera& camera) override {
-        double start = cpuSeconds();
-        inner_.render(list, camera);
-        renderSeconds += cpuSeconds() - start;
-        ++rendered;
-    }
-    void feedAudio(Audio& audio) override {
-        double start = cpuSeconds();
-        inner_.feedAudio(audio);
-        renderSeconds += cpuSeconds() - start;
-    }
-    double now() override { return inner_.now(); }
-    double renderSeconds = 0;
-    long rendered = 0;
-
-private:
-    Backend& inner_;
-};
-
-struct Figures {
-    double median = 0, p99 = 0;
-};
-
-Figures figures(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    auto at = [&v](double q) {
-        return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * v.size())) - 1)];
-    };
-    return {at(0.5) * 1000, at(0.99) * 1000};
-}
 
 /// A game engine as the executable sets it up, with saves in a scratch folder.
 struct Game {

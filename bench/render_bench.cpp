@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "platform/backend.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -23,35 +24,7 @@
 namespace {
 
 using namespace fh;
-
-double cpuSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-/// Forwards to the real backend and keeps the CPU time its render and audio took.
-class TimedBackend : public Backend {
-public:
-    explicit TimedBackend(Backend& inner) : inner_(inner) {}
-    void poll(InputState& input, Camera& camera) override { inner_.poll(input, camera); }
-    void render(const DrawList& list, const Camera& camera) override {
-        double start = cpuSeconds();
-        inner_.render(list, camera);
-        renderSeconds += cpuSeconds() - start;
-    }
-    void feedAudio(Audio& audio) override {
-        double start = cpuSeconds();
-        inner_.feedAudio(audio);
-        renderSeconds += cpuSeconds() - start;
-    }
-    bool screenshot(const std::string& file) override { return inner_.screenshot(file); }
-    double now() override { return inner_.now(); }
-    double renderSeconds = 0;
-
-private:
-    Backend& inner_;
-};
+using namespace fh::bench;
 
 /// Slides a backdrop layer left and wraps it by one tile, like the game's repeating ground.
 class Scroll : public Behaviour {
@@ -168,19 +141,6 @@ void buildScene(Engine& engine, SceneObject& scene) {
     distance.graphic->fontSize = 40;
     distance.graphic->align = Graphic::Align::Left;
     distance.addBehaviour(std::make_unique<Distance>());
-}
-
-struct Figures {
-    double median = 0, p99 = 0;
-};
-
-Figures figures(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    auto at = [&v](double q) {
-        return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * v.size())) - 1)];
-    };
-    return {at(0.5) * 1000, at(0.99) * 1000};
 }
 
 }  // namespace
