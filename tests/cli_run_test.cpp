@@ -146,3 +146,59 @@ TEST_F(GameBinary, HelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Trace lines of one event kind, as text.
+std::vector<std::string> linesOf(const std::string& trace, const std::string& event) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"event\":\"" + event + "\"") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+size_t countHaving(const std::vector<std::string>& lines, const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST_F(GameBinary, TheSwitchesOutliveTheRunAndOneSoundManagerPlaysThroughEveryScene) {
+    const std::vector<std::string> game = {"--headless", "--data-dir", saves().string()};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> a = game;
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    ASSERT_EQ(run(with({"--input", script("wait-for scene name=MainMenu\n"
+                                          "tap MusicSetting\nwait-for pref key=Music value=OFF\n"
+                                          "tap SoundSetting\nwait-for pref key=Sound value=OFF\nquit\n")})),
+              0)
+        << err;
+
+    const std::string trace = (dir / "second.jsonl").string();
+    ASSERT_EQ(run(with({"--trace", trace, "--input",
+                        script("wait-for scene name=MainMenu\nwait 0.5\ntap PlayButton\n"
+                               "wait-for scene name=LevelScene\nwait 0.2\ntap StartLevel 1\n"
+                               "wait-for scene name=Level1\nwait 1\ntap PauseGame\ntap MainMenuButton\n"
+                               "wait-for scene name=MainMenu\nwait 0.5\nquit\n")})),
+              0)
+        << err;
+    const std::string t = slurp(trace);
+
+    // The next run starts with both channels muted, and nothing unmutes them.
+    auto mutes = linesOf(t, "mute");
+    EXPECT_GE(countHaving(mutes, "\"channel\":\"music\",\"value\":true"), 1u) << t;
+    EXPECT_GE(countHaving(mutes, "\"channel\":\"effects\",\"value\":true"), 1u) << t;
+    EXPECT_EQ(countHaving(mutes, "\"value\":false"), 0u) << t;
+
+    // Every scene after the first brings its own sound manager, which steps aside: one
+    // removal per later load, and the music is started only where the game asks for it.
+    EXPECT_EQ(linesOf(t, "scene").size(), 4u) << t;
+    EXPECT_EQ(countHaving(linesOf(t, "removed"), "\"object\":\"SoundManager\""), 3u) << t;
+    auto music = linesOf(t, "music");
+    EXPECT_EQ(countHaving(music, "\"action\":\"play\",\"clip\":\"menu_music\""), 2u) << t;  // start, menu button
+    EXPECT_EQ(countHaving(music, "\"action\":\"play\",\"clip\":\"level_music\""), 1u) << t;
+}
+
+}  // namespace
