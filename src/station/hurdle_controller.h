@@ -1,21 +1,11 @@
 // A station's obstacle: receives dropped objects and starts the option script that the
 // station lists for the object; goes back to idle after a failed attempt.
 #pragma once
-#include <vector>
-
 #include "catalogue/the_game_db.h"
 #include "platform/behaviour.h"
-#include "platform/routine.h"
-
-namespace fh {
-class Animator;
-struct Clip;
-}  // namespace fh
+#include "scripts/option_script.h"
 
 namespace fh::game {
-
-class HurdleController;
-using Clips = std::vector<const Clip*>;
 
 /// The script an object plays at a station: a failing one takes the hurdle's animator and
 /// clips; the solving one also takes the hurdle, whose object the character removes later.
