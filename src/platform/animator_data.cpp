@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
-#include "platform/scene_library.h"
+#include "platform/data_error.h"
 
 namespace fh {
 

@@ -13,7 +13,7 @@
 
 #include "platform/audio_recipe.h"
 #include "platform/audio_synth.h"
-#include "platform/scene_library.h"
+#include "platform/data_error.h"
 #include "platform/trace.h"
 
 namespace fh {

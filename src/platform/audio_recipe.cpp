@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/scene_library.h"
+#include "platform/data_error.h"
 
 namespace fh::audio {
 namespace {

@@ -5,19 +5,16 @@
 // path and the field: `assets/scenes/Level2.json: stations[3].objects[1]: unknown sound recipe "moo2"`.
 #pragma once
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/data_error.h"
 
 namespace fh {
 
 class Engine;
 class SceneObject;
 struct AnimatorController;
-
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class SceneLibrary {
 public:

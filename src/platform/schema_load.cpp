@@ -6,7 +6,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "platform/scene_library.h"
+#include "platform/data_error.h"
 
 namespace fh {
 
