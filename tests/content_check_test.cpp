@@ -94,6 +94,12 @@ TEST_F(ContentCheck, ABrokenLevelNamesEachFault) {
 
     // The first station's Sponge script starts the hurdle's "Sponge" state.
     edit(assets / "animators/Hurdle_L2_S1.json", [](json& a) { a["states"].erase("Sponge"); });
+    // The third station's rest pose answers to another name, so "IDLE" finds nothing.
+    edit(assets / "animators/Hurdle_L2_S3.json", [](json& a) {
+        a["states"]["Rest"] = a["states"]["IDLE"];
+        a["states"].erase("IDLE");
+        a["entry"] = "Rest";
+    });
 
     const std::string hornTemplate = templateOf(assets / "prefabs/Options_L2_S4.json", 1);
     const std::string catTemplate = templateOf(assets / "prefabs/Options_L2_S5.json", 1);
@@ -131,6 +137,8 @@ TEST_F(ContentCheck, ABrokenLevelNamesEachFault) {
          "(object 24) sets hurdle trigger \"Sponge\", which animators/Hurdle_L2_S1.json does not define"},
         {"Level2 station 2: ", "plays sound 3, but the hurdle has 3 sound effects"},
         {"Level2 station 3: the objective text is empty", ""},
+        {"Level2 station 3: the hurdle's animators/Hurdle_L2_S3.json does not define \"IDLE\"",
+         ", which puts it back after a failed attempt"},
         {"Level2 station 4: option 1: has no name label", ""},
         {"Level2 station 4: option 2 (", "): has no picture"},
         {"Level2 station 5: option 2 (Tabby): template carries object 30, which the station does not list",

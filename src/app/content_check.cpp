@@ -137,6 +137,12 @@ public:
         if (!groups) fault(scene_ + ": the objects panel has no station groups");
         auto* player = game::PlayerController::instance;
         farmerAnim_ = player ? player->object().animator.get() : nullptr;
+        // The farmer's own moments, which no script names: walking on, stopping, the dark.
+        if (farmerAnim_)
+            for (const char* t : {"Walk", "Idle", "Dark"})
+                if (!farmerAnim_->controller().definesTrigger(t))
+                    fault(scene_ + ": the character's " + animatorName(farmerAnim_->controller()) +
+                          " does not define \"" + t + "\"");
 
         for (int k = 0; k < kStationsPerLevel; ++k) {
             prefix_ = scene_ + " station " + std::to_string(k + 1) + ": ";
@@ -183,6 +189,10 @@ private:
         SoundEffectsReader reader;
         hurdle.describe(reader);
         Animator* anim = hurdle.object().animator.get();
+        // Continue after a failed attempt puts the hurdle back with "IDLE".
+        if (anim && !anim->controller().definesTrigger("IDLE"))
+            fault(prefix_ + "the hurdle's " + animatorName(anim->controller()) +
+                  " does not define \"IDLE\", which puts it back after a failed attempt");
         for (int id = 0; id < TheGameDB::kObjectCount; ++id) {
             const OptionScript script = game::optionScriptFor(station, static_cast<ObjectsID>(id));
             if (!script.listed()) continue;
