@@ -77,6 +77,7 @@ TEST(SoundRecipe, BadDataNamesTheFileTheClipAndTheField) {
         {R"({"clips": [1, 2]})", "lib.json: clips: expected an object of clips"},
         {R"({"clip": {}})", "lib.json: clip: unknown field"},
         {R"({"clips": {"moo": {"voices": [{}]}})", "lib.json: not valid JSON"},
+        {R"({"clips": {"moo": {"voices": [{"freq": 1e999}]}}})", "lib.json: not valid JSON"},
     };
     for (const Case& c : cases) {
         const std::string error = errorOf(c.json);

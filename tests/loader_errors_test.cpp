@@ -49,11 +49,14 @@ TEST(LoaderErrors, EachFaultIsOneLineNamingFilePathAndField) {
 }
 
 TEST(LoaderErrors, BrokenJsonNamesTheFile) {
-    FixtureEngine f;
-    std::string file = kFixtures + "/broken/not_json.json";
-    std::string m = f.refusal(file);
-    EXPECT_EQ(m.rfind(file + ": not valid JSON", 0), 0u) << m;
-    EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+    // A syntax error, and a number too large for the reader (which it reports differently).
+    for (const char* name : {"not_json", "number_overflow"}) {
+        FixtureEngine f;
+        std::string file = kFixtures + "/broken/" + name + ".json";
+        std::string m = f.refusal(file);
+        EXPECT_EQ(m.rfind(file + ": not valid JSON", 0), 0u) << m;
+        EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+    }
 }
 
 TEST(LoaderErrors, PrefabThatContainsItselfIsRefusedInThePrefabsFile) {

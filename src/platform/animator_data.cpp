@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data_error.h"
+#include "platform/data_json.h"
 
 namespace fh {
 
@@ -250,15 +251,7 @@ AnimatorState readState(const std::string& name, const json& v, const Where& at,
 std::shared_ptr<AnimatorController> parseAnimatorController(const std::string& jsonText,
                                                             const std::string& file) {
     const Where top(file, "");
-    json doc;
-    try {
-        doc = json::parse(jsonText, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        top.fail(what);
-    }
+    const json doc = parseDataJson(jsonText, file);
     object(doc, top);
     onlyKeys(doc, top, {"layers", "weights", "entry", "entries", "states", "triggers", "unscaledTime"});
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/data_error.h"
+#include "platform/data_json.h"
 
 namespace fh::audio {
 namespace {
@@ -303,12 +304,7 @@ float noteFrequency(const std::string& pitch) {
 }
 
 std::vector<Recipe> parseLibrary(const std::string& file, const std::string& text) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    }
+    const json doc = parseDataJson(text, file);
     const Where root{file, "clips"};
     if (!doc.is_object()) throw DataError(file + ": expected an object with \"clips\"");
     for (auto it = doc.begin(); it != doc.end(); ++it)

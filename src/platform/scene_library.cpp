@@ -14,6 +14,7 @@
 
 #include "platform/animator.h"
 #include "platform/behaviour.h"
+#include "platform/data_json.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/schema_load.h"
@@ -35,16 +36,6 @@ std::string readText(const std::string& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-json parseJson(const std::string& text, const std::string& file) {
-    try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw DataError(file + ": not valid JSON: " + what);
-    }
 }
 
 /// Files of one kind (*.json) in a folder, sorted, as (stem, path).
@@ -610,7 +601,7 @@ void SceneLibrary::Impl::loadLibraries(const std::string& dir) {
     for (auto& [stem, file] : jsonFiles(dir + "/sounds")) soundFiles.push_back(file);
     engine.audio().loadLibraries(soundFiles);
     for (auto& [stem, file] : jsonFiles(dir + "/prefabs")) {
-        json p = parseJson(readText(file), file);
+        json p = parseDataJson(readText(file), file);
         if (!p.is_object()) throw DataError(file + ": a prefab is one object");
         prefabs[stem] = std::move(p);
         prefabFiles[stem] = file;
@@ -625,7 +616,7 @@ void SceneLibrary::Impl::loadLibraries(const std::string& dir) {
 }
 
 void SceneLibrary::Impl::loadScene(const std::string& name, const std::string& file) {
-    json doc = parseJson(readText(file), file);
+    json doc = parseDataJson(readText(file), file);
     DataSite site{file, ""};
     if (!doc.is_object()) site.fail("", "a scene is an object {\"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -661,7 +652,7 @@ void SceneLibrary::loadLibraries(const std::string& assetsDir) { impl_->loadLibr
 void SceneLibrary::loadAssets(const std::string& assetsDir) {
     impl_->loadLibraries(assetsDir);
     std::string file = assetsDir + "/scenes/build.json";
-    json order = parseJson(readText(file), file);
+    json order = parseDataJson(readText(file), file);
     if (!order.is_array() || order.empty()) throw DataError(file + ": expected a list of scene names");
     std::vector<std::string> names;
     for (size_t i = 0; i < order.size(); ++i) {
