@@ -18,6 +18,7 @@ const BrokenCase kBroken[] = {
     {"unknown_type", "Yard/Gate: behaviours[0].type: unknown behaviour type \"NoSuchController\""},
     {"unknown_key", "Yard/Gate: colour: unknown key"},
     {"unknown_graphic_key", "Gate: graphic.colour: unknown key"},
+    {"control_in_key", "Sky: graphic.k\\n2: unknown key"},  // the key's line break, escaped
     {"bad_colour", "Gate: graphic.color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"#12345\""},
     {"bad_content", "Bar: scrollbar.content: no object \"Yard/Missing\""},
     {"unknown_prefab", "Yard/Gate: prefab: no prefab \"Barn\" in prefabs/"},
