@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while (FH_FUZZ_SECONDS, default
-# 20) on its seed corpus in tests/fuzz-corpus/<target>/. New inputs go to a scratch folder;
-# a crash leaves its input in build-fuzz/ and fails the run: fix the fault, then add the
-# input to the corpus.
+# 20) on its seed corpus in tests/fuzz-corpus/<target>/, from a fixed random seed
+# (FH_FUZZ_SEED, default 1) so that a run can be repeated; FH_FUZZ_SEED=0 lets libFuzzer
+# choose one (a longer hunt: FH_FUZZ_SECONDS=600 FH_FUZZ_SEED=0 fuzz/run.sh). New inputs go
+# to a scratch folder; a crash leaves its input in build-fuzz/ and fails the run: fix the
+# fault, then add the input to the corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FH_FUZZ_SECONDS:-20}"
+seed="${FH_FUZZ_SEED:-1}"
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found; skipping the fuzz targets (tools/setup.sh installs clang)"
   exit 0
@@ -18,7 +21,7 @@ for t in "${targets[@]}"; do
   corpus="tests/fuzz-corpus/$t"
   scratch="build-fuzz/corpus-$t"
   mkdir -p "$scratch"
-  echo "== fuzz $t (${seconds} s)"
-  "build-fuzz/fuzz/fh_fuzz_$t" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  echo "== fuzz $t (${seconds} s, seed $seed)"
+  "build-fuzz/fuzz/fh_fuzz_$t" -seed="$seed" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
     -artifact_prefix=build-fuzz/ -print_final_stats=1 "$scratch" "$corpus" 2>&1 | tail -n 12
 done
