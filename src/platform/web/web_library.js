@@ -87,7 +87,10 @@ mergeInto(LibraryManager.library, {
       return out;
     },
 
-    path: function (ctx, kind, w, h, radius, pts, count, psx, psy, s) {
+    // snapX/snapY: the shape's centre on the canvas when it is neither turned nor mirrored,
+    // else undefined. A square-cornered rectangle is then laid on whole pixels, so that two
+    // strips of ground that touch leave no faint seam of half-covered pixels between them.
+    path: function (ctx, kind, w, h, radius, pts, count, psx, psy, s, snapX, snapY) {
       ctx.beginPath();
       if (kind === 3) {  // ellipse
         ctx.ellipse(0, 0, w / 2, h / 2, 0, 0, 2 * Math.PI);
@@ -102,7 +105,15 @@ mergeInto(LibraryManager.library, {
       } else {  // rectangle or gradient, corners rounded
         var r = Math.max(0, Math.min(radius, w / 2, h / 2));
         var x0 = -w / 2, y0 = -h / 2;
-        if (r < 0.5) { ctx.rect(x0, y0, w, h); return true; }
+        if (r < 0.5) {
+          if (snapX !== undefined && w >= 2 && h >= 2) {
+            var left = Math.round(snapX + x0) - snapX, top = Math.round(snapY + y0) - snapY;
+            ctx.rect(left, top, Math.round(snapX + x0 + w) - snapX - left, Math.round(snapY + y0 + h) - snapY - top);
+          } else {
+            ctx.rect(x0, y0, w, h);
+          }
+          return true;
+        }
         ctx.moveTo(x0 + r, y0);
         ctx.arcTo(x0 + w, y0, x0 + w, y0 + h, r);
         ctx.arcTo(x0 + w, y0 + h, x0, y0 + h, r);
@@ -205,10 +216,11 @@ mergeInto(LibraryManager.library, {
       var kind = HEAP32[w], s = HEAPF32[w + 3];
       var width = HEAPF32[w + 6] * s, height = HEAPF32[w + 7] * s;
       var color = HEAPU32[w + 8], color2 = HEAPU32[w + 9];
-      ctx.setTransform(1, 0, 0, 1, HEAPF32[w + 1], HEAPF32[w + 2]);
-      var rot = HEAPF32[w + 4];
+      var cx = HEAPF32[w + 1], cy = HEAPF32[w + 2];
+      ctx.setTransform(1, 0, 0, 1, cx, cy);
+      var rot = HEAPF32[w + 4], flip = HEAP32[w + 5];
       if (rot) ctx.rotate(-rot * Math.PI / 180);
-      if (HEAP32[w + 5]) ctx.scale(-1, 1);
+      if (flip) ctx.scale(-1, 1);
       if (kind === 0) {  // emoji picture, fitted to the rectangle's height
         var tlen = HEAP32[w + 16];
         if (!tlen || height < 0.5 || (color >>> 24) === 0) continue;
@@ -231,7 +243,8 @@ mergeInto(LibraryManager.library, {
         for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], x, y + k * step);
       } else {  // rectangle, ellipse, gradient, polygon
         if (!FHWEB.path(ctx, kind, width, height, HEAPF32[w + 11] * s, HEAP32[w + 17], HEAP32[w + 18],
-                        HEAPF32[w + 19], HEAPF32[w + 20], s)) continue;
+                        HEAPF32[w + 19], HEAPF32[w + 20], s,
+                        rot || flip ? undefined : cx, rot || flip ? undefined : cy)) continue;
         if (kind === 4) {
           var grad = ctx.createLinearGradient(0, -height / 2, 0, height / 2);
           grad.addColorStop(0, css(color));
