@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFH_FUZZ=ON -DFH_TESTS=OFF >/dev/null
-targets=(scene prefs input_script)
+targets=(scene animator sound_library prefs input_script)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fh_fuzz_}"
 for t in "${targets[@]}"; do
   corpus="tests/fuzz-corpus/$t"

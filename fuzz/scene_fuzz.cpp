@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/game_types.h"
+#include "data_error_check.h"
 #include "../tests/loader_fixture.h"
 #include "app/run.h"
 #include "platform/engine.h"
@@ -50,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         loader.engine.scenes().addSceneFile(loader.file);
     } catch (const fh::DataError& e) {
-        const std::string what = e.what();
-        if (what.empty() || what.find('\n') != std::string::npos) __builtin_trap();  // one line, always
+        requireOneLine(e);
     }
     return 0;
 }
