@@ -95,6 +95,11 @@ TEST_F(SdlRender, ShapesLandWhereTheCameraPutsThem) {
     polygon.points = &notch;
     list.items.push_back(polygon);
     list.items.push_back(item(K::Rect, {0, -400}, {200, 100}, {255, 255, 255, 128}));  // alpha premultiplied
+    DrawItem pill = item(K::Rect, {-200, -120}, {240, 96}, {90, 190, 60, 255});  // the game's buttons
+    pill.cornerRadius = 48;
+    pill.outline = 5;
+    pill.color2 = {255, 255, 255, 255};
+    list.items.push_back(pill);
     auto image = shoot(list);
 
     struct Probe {
@@ -117,6 +122,9 @@ TEST_F(SdlRender, ShapesLandWhereTheCameraPutsThem) {
         {"polygon base", {300, -300}, {40, 160, 60, 255}},
         {"inside the notch is empty", {300, -100}, kBackground},
         {"half-transparent white over the background", {0, -400}, {138, 140, 144, 255}},
+        {"a pill's round ends meet without a spike", {-324, -120}, kBackground},
+        {"its outline runs round the left end", {-318, -120}, {255, 255, 255, 255}},
+        {"and its fill inside", {-300, -120}, {90, 190, 60, 255}},
     };
     for (auto& p : probes) {
         Vec2 s = screen(p.world);

@@ -176,12 +176,16 @@ void ShapeBatch::buildContour(const DrawItem& item, float s) {
         default:
             break;
     }
-    // Repeated points (arcs of zero radius, authored duplicates) would give edges without a
-    // direction; drop them, including a closing point equal to the first.
+    // Repeated points (arcs of zero radius, the ends of two arcs that meet on a pill's round
+    // end, authored duplicates) would give edges without a true direction, and so a spike in
+    // the fringe; drop them, including a closing point equal to the first. Arc ends meet only
+    // up to rounding, so "equal" allows a tiny fraction of the shape's size.
+    const float eps = 1e-4f * std::max({std::fabs(w), std::fabs(h), 1.0f});
+    auto same = [eps](Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; };
     size_t kept = 0;
     for (size_t i = 0; i < local_.size(); ++i)
-        if (kept == 0 || !(local_[i] == local_[kept - 1])) local_[kept++] = local_[i];
-    while (kept > 1 && local_[kept - 1] == local_[0]) --kept;
+        if (kept == 0 || !same(local_[i], local_[kept - 1])) local_[kept++] = local_[i];
+    while (kept > 1 && same(local_[kept - 1], local_[0])) --kept;
     local_.resize(kept);
 }
 
