@@ -171,17 +171,22 @@ namespace {
 TEST_F(Ui, AScrollBarSlidesItsContentFromWhereItWasAuthored) {
     SceneObject& list = make("List", nullptr, {150, 20, 0});
     SceneObject& bar = make("Bar");
+    bar.size = {700, 18};
+    SceneObject& thumb = make("Thumb", &bar);
+    thumb.size = {100, 18};
     bar.scrollBar = std::make_unique<ScrollBar>();
     bar.scrollBar->content = &list;
     bar.scrollBar->scrollWidth = 1000;
+    bar.scrollBar->handle = &thumb;
     struct Case {
-        float value, x;
+        float value, x, thumbX;  // the thumb travels the bar's width less its own
     };
-    for (Case c : {Case{0, 150}, Case{0.5f, -350}, Case{1, -850}, Case{0.034f, 116}}) {
+    for (Case c : {Case{0, 150, -300}, Case{0.5f, -350, 0}, Case{1, -850, 300}, Case{0.034f, 116, -279.6f}}) {
         bar.scrollBar->value = c.value;
         frames(1);
         EXPECT_FLOAT_EQ(list.localPosition.x, c.x) << "value " << c.value;
         EXPECT_FLOAT_EQ(list.localPosition.y, 20);
+        EXPECT_NEAR(thumb.localPosition.x, c.thumbX, 1e-3) << "value " << c.value;
     }
     // A press on an entry hits it where it now stands, not where it was authored.
     button("Entry", {500, 0, 0}, {200, 100}, &list);  // at world x 150 once the list slid by 500

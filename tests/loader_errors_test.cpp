@@ -21,6 +21,7 @@ const BrokenCase kBroken[] = {
     {"control_in_key", "Sky: graphic.k\\n2: unknown key"},  // the key's line break, escaped
     {"bad_colour", "Gate: graphic.color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"#12345\""},
     {"bad_content", "Bar: scrollbar.content: no object \"Yard/Missing\""},
+    {"bad_handle", "Bar: scrollbar.handle: no child \"Thumb\""},
     {"unknown_prefab", "Yard/Gate: prefab: no prefab \"Barn\" in prefabs/"},
     {"unknown_animator", "Gate: animator: no animator \"Wobble\" in animators/"},
     {"binding_no_type", "Menu/Play: button.onClick: no behaviour type \"NoSuchController\""},

@@ -77,6 +77,7 @@ TEST_F(GoodScene, ObjectKeysAndComponents) {
     EXPECT_EQ(at("Panel/Switch").graphic->picture, "🔇");
     EXPECT_EQ(at("Panel/Bar").scrollBar->content, &box);
     EXPECT_EQ(at("Panel/Bar").scrollBar->scrollWidth, 1200);
+    EXPECT_EQ(at("Panel/Bar").scrollBar->handle, &at("Panel/Bar/Thumb"));
 }
 
 TEST_F(GoodScene, FieldsAndReferencesResolve) {

@@ -70,6 +70,7 @@ struct ScrollBar {
     SceneObject* content = nullptr;  ///< optional: object slid left by value x scrollWidth
     float scrollWidth = 0;
     std::optional<float> contentHome;  ///< the content's authored x, taken the first time it slides
+    SceneObject* handle = nullptr;  ///< optional: a child slid along the bar, left end at 0, right at 1
 };
 
 /// Marks the root of a UI layout; its rectangle gives the canvas size and scale.

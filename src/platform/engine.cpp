@@ -271,14 +271,21 @@ void Engine::frameSteps() {
 }
 
 // 8. A scroll bar's content stands at its authored x less value x scroll width, so a
-//    behaviour only sets the value (the level list pages this way). Laid out after a scene
-//    change too, so the first frame of a scene is drawn and pressed where it will stay.
+//    behaviour only sets the value (the level list pages this way); its handle shows where
+//    along the bar that is. Laid out after a scene change too, so the first frame of a
+//    scene is drawn and pressed where it will stay.
 void Engine::slideScrollContents(SceneObject& o) {
     if (!o.activeSelf() || o.removed_) return;
-    if (o.scrollBar && o.scrollBar->content) {
+    if (o.scrollBar) {
         ScrollBar& bar = *o.scrollBar;
-        if (!bar.contentHome) bar.contentHome = bar.content->localPosition.x;
-        bar.content->localPosition.x = *bar.contentHome - bar.value * bar.scrollWidth;
+        if (bar.content) {
+            if (!bar.contentHome) bar.contentHome = bar.content->localPosition.x;
+            bar.content->localPosition.x = *bar.contentHome - bar.value * bar.scrollWidth;
+        }
+        if (bar.handle) {
+            const float travel = std::max(0.0f, o.size.x - bar.handle->size.x);
+            bar.handle->localPosition.x = (std::clamp(bar.value, 0.0f, 1.0f) - 0.5f) * travel;
+        }
     }
     for (auto& c : o.children_) slideScrollContents(*c);
 }

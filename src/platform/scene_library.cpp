@@ -444,7 +444,7 @@ std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef&
                             });
                 } else if (k == "scrollbar") {
                     o.scrollBar = std::make_unique<ScrollBar>();
-                    eachKey(site, "scrollbar.", v, {"value", "content", "width"},
+                    eachKey(site, "scrollbar.", v, {"value", "content", "width", "handle"},
                             [&](const std::string& sk, const json& sv) {
                                 std::string f = "scrollbar." + sk;
                                 if (sk == "value") o.scrollBar->value = number(site, f, sv);
@@ -456,6 +456,16 @@ std::unique_ptr<SceneObject> SceneLibrary::Impl::Builder::build(const ObjectDef&
                                     queue_.jobs.push_back([this, site, f, path, bar] {
                                         bar->content = findByPath(*queue_.root, path);
                                         if (!bar->content) site.fail(f, "no object \"" + path + "\"");
+                                    });
+                                }
+                                if (sk == "handle") {  // a child's name: it slides within the bar
+                                    std::string name = text(site, f, sv);
+                                    if (name.empty()) return;
+                                    ScrollBar* bar = o.scrollBar.get();
+                                    SceneObject* self = &o;
+                                    queue_.jobs.push_back([site, f, name, bar, self] {
+                                        bar->handle = self->findChild(name);
+                                        if (!bar->handle) site.fail(f, "no child \"" + name + "\"");
                                     });
                                 }
                             });
