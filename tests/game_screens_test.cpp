@@ -89,8 +89,13 @@ TEST_F(LevelSelectTest, PaintingNeverMakesAButtonPlayable) {
     EXPECT_EQ(playable(), "1011000");
 }
 
-TEST_F(LevelSelectTest, PagingStopsAtBothEnds) {
+TEST_F(LevelSelectTest, PagingStopsAtBothEndsAndGreysTheButtonThatWouldDoNothing) {
+    Button prev, next;
+    levels->prevButton = &prev;
+    levels->nextButton = &next;
     begin();
+    EXPECT_FALSE(prev.interactable);
+    EXPECT_TRUE(next.interactable);
     levels->SliderPrevButton();
     EXPECT_EQ(levels->currentSliderIndex, 0);
     EXPECT_FLOAT_EQ(levels->sliderBar->value, 0.034f);
@@ -99,10 +104,13 @@ TEST_F(LevelSelectTest, PagingStopsAtBothEnds) {
         const int page = std::min(k, 3);
         EXPECT_EQ(levels->currentSliderIndex, page);
         EXPECT_NEAR(levels->sliderBar->value, 0.034f + page * 0.313f, 1e-5f);
+        EXPECT_TRUE(prev.interactable);
+        EXPECT_EQ(next.interactable, page < 3) << "page " << page;
     }
     levels->SliderPrevButton();
     EXPECT_EQ(levels->currentSliderIndex, 2);
     EXPECT_NEAR(levels->sliderBar->value, 0.034f + 2 * 0.313f, 1e-5f);
+    EXPECT_TRUE(next.interactable);
 }
 
 TEST_F(LevelSelectTest, StartLevelPausesThenStartsTheLevelMusic) {

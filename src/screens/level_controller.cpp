@@ -30,6 +30,8 @@ void LevelController::describe(Schema& s) {
     s.field("AllLevels", AllLevels);
     s.field("sliderBar", sliderBar);
     s.field("currentSliderIndex", currentSliderIndex);
+    s.field("prevButton", prevButton);
+    s.field("nextButton", nextButton);
     s.op("StartLevel", &LevelController::StartLevel);
     s.op("BackButton", &LevelController::BackButton);
     s.op("SettingButton", &LevelController::SettingButton);
@@ -41,6 +43,7 @@ void LevelController::onStart() {
     if (SoundManager::instance) SoundManager::instance->UnpauseMenuMusic();
     if (sliderBar) sliderBar->value = kFirstPageValue;
     paint();
+    greyPagingEnds();
 }
 
 void LevelController::onFrame() {
@@ -93,12 +96,19 @@ void LevelController::SliderNextButton() {
     if (currentSliderIndex > kLastPage - 1) return;
     if (sliderBar) sliderBar->value += kPageStep;
     ++currentSliderIndex;
+    greyPagingEnds();
 }
 
 void LevelController::SliderPrevButton() {
     if (currentSliderIndex < 1) return;
     if (sliderBar) sliderBar->value -= kPageStep;
     --currentSliderIndex;
+    greyPagingEnds();
+}
+
+void LevelController::greyPagingEnds() {
+    if (prevButton) prevButton->interactable = currentSliderIndex > 0;
+    if (nextButton) nextButton->interactable = currentSliderIndex < kLastPage;
 }
 
 }  // namespace fh::game

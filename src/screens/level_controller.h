@@ -7,6 +7,7 @@
 #include "platform/behaviour.h"
 
 namespace fh {
+struct Button;
 class Preferences;
 struct ScrollBar;
 class SceneObject;
@@ -47,9 +48,14 @@ public:
     std::vector<SceneObject*> AllLevels;
     ScrollBar* sliderBar = nullptr;
     int currentSliderIndex = 0;
+    /// Optional: the paging buttons, greyed on the first and the last page where they
+    /// would do nothing.
+    Button* prevButton = nullptr;
+    Button* nextButton = nullptr;
 
 private:
     void paint();
+    void greyPagingEnds();
 };
 
 }  // namespace fh::game
