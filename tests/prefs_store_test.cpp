@@ -147,6 +147,24 @@ TEST_F(PrefsStore, ReadOnlyStoreWritesNothing) {
     EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 }
 
+TEST_F(PrefsStore, AFolderThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
+    fs::remove_all(dir);
+    spit(dir, "a file where the save folder should be");
+    Store s;
+    s.prefs.open(dir.string());
+    for (int i = 1; i <= 5; ++i) s.prefs.setInt("ClearLevels", i);
+    EXPECT_EQ(s.prefs.getInt("ClearLevels", 0), 5);  // kept in memory
+    ASSERT_EQ(s.log.lines().size(), 1u);
+    EXPECT_NE(s.log.lines()[0].find("not saved"), std::string::npos) << s.log.lines()[0];
+    // Once the folder can be written, the next set saves everything, and the log says so.
+    fs::remove(dir);
+    fs::create_directories(dir);
+    s.prefs.setString("Music", "OFF");
+    const auto saved = fh::Preferences::parse(slurp(file()));
+    EXPECT_EQ(saved.at("ClearLevels"), fh::Preferences::Value(5));
+    EXPECT_EQ(s.log.lines().size(), 2u);
+}
+
 TEST_F(PrefsStore, WriterKilledAtAnyMomentLeavesAWholeFile) {
     // The child counts up, writing the counter and then a long text that ends in the
     // same number; the file must always be one of those complete states.

@@ -186,7 +186,7 @@ void Preferences::writeThrough() {
     std::string data = serialise(values_);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log_.write("preferences: cannot write " + tmp + ": " + std::strerror(errno));
+        saveFailed("cannot write " + tmp + ": " + std::strerror(errno));
         return;
     }
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
@@ -195,11 +195,20 @@ void Preferences::writeThrough() {
     // Only a complete, synced file replaces the old one.
     if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
         if (ok) err = errno;
-        log_.write("preferences: cannot save " + path_ + ": " + std::strerror(err));
+        saveFailed("cannot save " + path_ + ": " + std::strerror(err));
         ::unlink(tmp.c_str());
         return;
     }
     syncFolder(folder_);
+    if (saveFailing_) log_.write("preferences: saving to " + path_ + " works again");
+    saveFailing_ = false;
+}
+
+// Every switch and every station saves, so a full or read-only disk would otherwise fill
+// the log with the same line.
+void Preferences::saveFailed(const std::string& problem) {
+    if (!saveFailing_) log_.write("preferences: " + problem + "; the game goes on, but progress is not saved");
+    saveFailing_ = true;
 }
 
 }  // namespace fh

@@ -40,11 +40,13 @@ public:
 
 private:
     void writeThrough();
+    void saveFailed(const std::string& problem);
     Log& log_;
     Trace& trace_;
     std::string folder_, path_;
     std::map<std::string, Value> values_;
     bool readOnly_ = false;
+    bool saveFailing_ = false;  ///< said once in the log until a save works again
 };
 
 }  // namespace fh
