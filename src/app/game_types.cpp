@@ -7,6 +7,7 @@
 #include "screens/level_controller.h"
 #include "screens/menu_controller.h"
 #include "screens/objects_panel_stations.h"
+#include "screens/settings_panel.h"
 #include "screens/ui_canvas_controller.h"
 #include "station/dragging_controller.h"
 #include "station/hurdle_controller.h"
@@ -31,4 +32,5 @@ void registerGameTypes(fh::Registry& registry) {
     registry.add<MenuController>("MenuController");
     registry.add<SoundManager>("SoundManager");
     registry.add<ObjectsPanelStations>("ObjectsPanelStations");
+    registry.add<SettingsPanel>("SettingsPanel");
 }

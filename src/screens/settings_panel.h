@@ -1,0 +1,23 @@
+// A panel opened over a screen and closed again, such as the level select's settings with
+// the music and sound switches. Opening it the first time starts what it carries (its
+// switches are then read back from the saves).
+#pragma once
+#include "platform/behaviour.h"
+
+namespace fh {
+class SceneObject;
+}
+
+namespace fh::game {
+
+class SettingsPanel : public Behaviour {
+public:
+    void describe(Schema& s) override;
+
+    void Open();
+    void Close();
+
+    SceneObject* panel = nullptr;
+};
+
+}  // namespace fh::game
