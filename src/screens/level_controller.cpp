@@ -6,6 +6,7 @@
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/schema.h"
+#include "screens/settings_panel.h"
 
 namespace fh::game {
 
@@ -32,6 +33,7 @@ void LevelController::describe(Schema& s) {
     s.field("currentSliderIndex", currentSliderIndex);
     s.field("prevButton", prevButton);
     s.field("nextButton", nextButton);
+    s.field("settings", settings);
     s.op("StartLevel", &LevelController::StartLevel);
     s.op("BackButton", &LevelController::BackButton);
     s.op("SettingButton", &LevelController::SettingButton);
@@ -47,8 +49,13 @@ void LevelController::onStart() {
 }
 
 void LevelController::onFrame() {
-    for (const std::string& key : engine().input().keysPressed)
-        if (key == "Escape") BackButton();
+    for (const std::string& key : engine().input().keysPressed) {
+        if (key != "Escape") continue;
+        if (settings && settings->isOpen())
+            settings->Close();
+        else
+            BackButton();
+    }
 }
 
 void LevelController::paint() {

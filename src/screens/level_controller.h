@@ -15,6 +15,8 @@ class SceneObject;
 
 namespace fh::game {
 
+class SettingsPanel;
+
 class LevelController : public Behaviour {
 public:
     void describe(Schema& s) override;
@@ -52,6 +54,8 @@ public:
     /// would do nothing.
     Button* prevButton = nullptr;
     Button* nextButton = nullptr;
+    /// Optional: the screen's settings panel; Escape closes it before it leaves the screen.
+    SettingsPanel* settings = nullptr;
 
 private:
     void paint();

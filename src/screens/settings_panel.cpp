@@ -19,4 +19,6 @@ void SettingsPanel::Close() {
     if (panel) panel->setActive(false);
 }
 
+bool SettingsPanel::isOpen() const { return panel && panel->activeSelf(); }
+
 }  // namespace fh::game

@@ -16,6 +16,7 @@ public:
 
     void Open();
     void Close();
+    bool isOpen() const;
 
     SceneObject* panel = nullptr;
 };
