@@ -136,6 +136,25 @@ TEST_F(ScriptPlayer, WaitForSeesOnlyEventsAfterItBegins) {
     EXPECT_EQ(static_cast<int>(frames.size()), matchedAt + 1);
 }
 
+TEST_F(ScriptPlayer, WaitForsInARowFollowTheOrderOfEventsWithinOneFrame) {
+    // A scene load and what its start does come in one frame: each wait picks up after
+    // the one before it, and an event that came earlier in the frame is not seen again.
+    for (const char* text : {"wait-for scene\nwait-for mute\nwait-for pref\nquit\n",
+                             "wait-for mute\nwait-for scene\nquit\n"}) {
+        SCOPED_TRACE(text);
+        auto player = script(text, 1.0);
+        play(player, [&](int i) {
+            if (i != 2) return;
+            engine.trace().emit("scene", {{"name", std::string_view("MainMenu")}});
+            engine.trace().emit("mute", {{"value", true}});
+            engine.trace().emit("pref", {{"value", 1}});
+        });
+        const bool inOrder = std::string(text).rfind("wait-for scene", 0) == 0;
+        EXPECT_EQ(player.quitRequested(), inOrder);
+        EXPECT_EQ(player.failed(), !inOrder);
+    }
+}
+
 TEST_F(ScriptPlayer, WaitForTheFirstSceneIsArmedBeforeTheFirstStep) {
     auto player = script("wait-for scene name=MainMenu\nquit\n");
     engine.trace().emit("scene", {{"name", std::string_view("MainMenu")}, {"position", 0}});

@@ -160,6 +160,10 @@ struct InputScriptPlayer::Impl {
     double elapsed = 0;    ///< unscaled seconds since the current command began
     int phase = 0;         ///< frames into a tap or drag
     bool matched = false;  ///< wait-for saw its event
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    /// Events of this frame that came after the current wait-for's match: the next wait-for
+    /// begins at that match, so two events of one frame can be waited for in their order.
+    std::vector<std::pair<std::string, Fields>> afterMatch;
     bool ended = false, failed = false, quit = false;
     std::string failure;
     // The pointer as the script holds it, written every frame so a held press stays held.
@@ -186,18 +190,29 @@ struct InputScriptPlayer::Impl {
     void finish() {
         ++next;
         begun = false;
-        if (next < commands.size()) begin();
+        if (next >= commands.size()) return;
+        begin();
+        // A wait-for that follows another sees what came after that one's match.
+        std::vector<std::pair<std::string, Fields>> later;
+        later.swap(afterMatch);
+        for (auto& [event, fields] : later) onEvent(event, fields);
     }
-    void onEvent(std::string_view event, const std::vector<std::pair<std::string, std::string>>& fields) {
-        if (ended || next >= commands.size() || matched) return;
-        const InputCommand& c = current();
-        if (c.kind != InputCommand::Kind::WaitFor || event != c.name) return;
+    bool matches(const InputCommand& c, std::string_view event, const Fields& fields) const {
+        if (c.kind != InputCommand::Kind::WaitFor || event != c.name) return false;
         for (auto& [k, v] : c.fields) {
             bool found = false;
             for (auto& [fk, fv] : fields) found = found || (fk == k && fv == v);
-            if (!found) return;
+            if (!found) return false;
         }
-        matched = true;
+        return true;
+    }
+    void onEvent(std::string_view event, const Fields& fields) {
+        if (ended || next >= commands.size()) return;
+        if (matched) {
+            if (current().kind == InputCommand::Kind::WaitFor) afterMatch.emplace_back(std::string(event), fields);
+            return;
+        }
+        matched = matches(current(), event, fields);
     }
     Vec2 screenCentre(const SceneObject& o) {
         return engine.camera().worldToScreen(engine.drawnRect(o).centre);
