@@ -122,6 +122,18 @@ TEST_F(PrefsStore, BrokenFileIsKeptAsideAndTheGameStartsFromDefaults) {
     }
 }
 
+TEST_F(PrefsStore, AFolderInThePlaceOfTheFileIsMovedAsideAndNamedSo) {
+    fs::create_directories(file() / "inside");
+    Store s;
+    s.prefs.open(dir.string());
+    ASSERT_EQ(s.log.lines().size(), 1u);
+    EXPECT_NE(s.log.lines()[0].find("is a folder"), std::string::npos) << s.log.lines()[0];
+    ASSERT_EQ(brokenFiles(dir).size(), 1u);
+    EXPECT_TRUE(fs::exists(brokenFiles(dir)[0] / "inside"));  // moved whole, nothing lost
+    s.prefs.setInt("ClearLevels", 2);
+    EXPECT_EQ(fh::Preferences::parse(slurp(file())).at("ClearLevels"), fh::Preferences::Value(2));
+}
+
 TEST_F(PrefsStore, AnEarlierBrokenFileIsNeverOverwritten) {
     for (int i = 0; i < 3; ++i) {
         spit(file(), "broken " + std::to_string(i));

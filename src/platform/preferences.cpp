@@ -122,7 +122,9 @@ void Preferences::open(const std::string& folder) {
     if (!fs::exists(path_, ec)) return;
     std::string problem;
     std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    if (fs::is_directory(path_, ec)) {
+        problem = "is a folder, not a file";
+    } else if (!in) {
         problem = std::string("cannot be read: ") + std::strerror(errno);
     } else {
         std::ostringstream text;
