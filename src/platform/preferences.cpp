@@ -121,10 +121,10 @@ void Preferences::open(const std::string& folder) {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
     std::string problem;
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in;
     if (fs::is_directory(path_, ec)) {
         problem = "is a folder, not a file";
-    } else if (!in) {
+    } else if (in.open(path_, std::ios::binary); !in) {
         problem = std::string("cannot be read: ") + std::strerror(errno);
     } else {
         std::ostringstream text;
