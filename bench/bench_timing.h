@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 namespace fh::bench {
 

@@ -20,15 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "app/demo_player.h"
+#include "app/game_types.h"
+#include "app/play_targets.h"
 #include "app/run.h"
+#include "backends/backend.h"
+#include "backends/null/null_backend.h"
+#include "backends/sdl/sdl_backend.h"
 #include "bench_timing.h"
-#include "platform/backend.h"
+#include "engine/automation/input_script.h"
+#include "engine/data/scene_library.h"
 #include "platform/engine.h"
-#include "platform/input_script.h"
-#include "platform/scene_library.h"
-#include "platform/sdl/sdl_backend.h"
 #include "station/the_game_controller.h"
 
 // Every heap allocation of the process goes through here, so a frame's count is exact.
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
         }
         TimedBackend timed(*backend);
         engine.setBackend(&timed);
-        InputScriptPlayer script(engine, parseInputScript(kToTheFirstStation, "bench"), 120);
+        InputScriptPlayer script(engine, parseInputScript(kToTheFirstStation, "bench"), 120,
+                                 gameDragTargets(engine));
         engine.loadScene(0);
 
         bool scriptGoing = true;

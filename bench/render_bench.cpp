@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/backend.h"
+#include "backends/sdl/sdl_backend.h"
 #include "bench_timing.h"
-#include "platform/backend.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
-#include "platform/sdl/sdl_backend.h"
 
 namespace {
 

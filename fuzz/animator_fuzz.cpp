@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data_error_check.h"
-#include "platform/animator_data.h"
+#include "engine/data/animator_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/data_error.h"
+#include "engine/base/data_error.h"
 
 inline void requireOneLine(const fh::DataError& e) {
     const std::string what = e.what();

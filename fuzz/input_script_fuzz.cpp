@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/input_script.h"
+#include "engine/automation/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "../tests/engine/loader_fixture.h"
 #include "app/game_types.h"
-#include "data_error_check.h"
-#include "../tests/loader_fixture.h"
 #include "app/run.h"
+#include "data_error_check.h"
+#include "engine/data/scene_library.h"
 #include "platform/engine.h"
-#include "platform/scene_library.h"
 
 namespace {
 

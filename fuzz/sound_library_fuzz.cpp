@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data_error_check.h"
-#include "platform/audio_recipe.h"
+#include "engine/audio/audio_recipe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

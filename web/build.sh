@@ -16,8 +16,8 @@ emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 mkdir -p "$out"
 cp "$build"/farmhurdles.js "$build"/farmhurdles.wasm "$build"/farmhurdles.data "$out"/
-cp "$root"/web/shell.html "$out"/index.html
-cp "$root"/web/manifest.webmanifest "$out"/
-python3 "$root"/web/make_icon.py "$out"/icon-192.png 192
-python3 "$root"/web/make_icon.py "$out"/icon-512.png 512
+cp "$root"/src/backends/web/shell.html "$out"/index.html
+cp "$root"/src/backends/web/manifest.webmanifest "$out"/
+python3 "$root"/src/backends/web/make_icon.py "$out"/icon-192.png 192
+python3 "$root"/src/backends/web/make_icon.py "$out"/icon-512.png 512
 echo "web/build.sh: the page is in $out"

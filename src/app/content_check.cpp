@@ -10,9 +10,9 @@
 #include <ostream>
 
 #include "catalogue/object_controller.h"
+#include "engine/data/scene_library.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
-#include "platform/scene_library.h"
 #include "platform/schema.h"
 #include "screens/objects_panel_stations.h"
 #include "screens/ui_canvas_controller.h"

@@ -7,10 +7,10 @@
 #include <ostream>
 #include <vector>
 
+#include "app/play_targets.h"
 #include "catalogue/object_controller.h"
-#include "platform/drag_targets.h"
+#include "engine/automation/input_script.h"
 #include "platform/engine.h"
-#include "platform/input_script.h"
 #include "platform/scene_object.h"
 #include "station/hurdle_controller.h"
 #include "station/option_object_manager.h"
@@ -219,7 +219,8 @@ struct DemoPlayer::Impl {
             c.arg = a.option;
             onDrag(a.option);
         }
-        pressing = std::make_unique<InputScriptPlayer>(engine, std::vector<InputCommand>{c}, waitLimit);
+        pressing = std::make_unique<InputScriptPlayer>(engine, std::vector<InputCommand>{c}, waitLimit,
+                                                       gameDragTargets(engine));
         progress();
     }
 

@@ -12,13 +12,15 @@
 #include "app/content_check.h"
 #include "app/demo_player.h"
 #include "app/game_types.h"
-#include "platform/backend.h"
+#include "app/play_targets.h"
+#include "backends/backend.h"
+#include "backends/null/null_backend.h"
+#include "engine/automation/input_script.h"
+#include "engine/data/scene_library.h"
 #include "platform/engine.h"
-#include "platform/input_script.h"
 #include "platform/registry.h"
-#include "platform/scene_library.h"
 
-#include "platform/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 #ifndef FH_VERSION
 #define FH_VERSION "dev"
@@ -73,7 +75,7 @@ int run(const Options& o) {
         text << in.rdbuf();
         try {
             script = std::make_unique<InputScriptPlayer>(engine, parseInputScript(text.str(), o.input),
-                                                         o.waitLimit);
+                                                         o.waitLimit, gameDragTargets(engine));
         } catch (const ScriptError& e) {
             fail(e.what());
             return kBadInput;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/input.h"
 #include "platform/log.h"

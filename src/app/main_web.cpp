@@ -1,0 +1,150 @@
+// The game in a web page: sets up the engine as the desktop app does for a window run
+// (behaviour types, scene data, saved preferences, first scene) and drives its frames
+// from the browser's animation frames. The page (web/shell.html with web_library.js)
+// feeds events in through the fh_web_* functions below and pulls sound through
+// fh_web_mix.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "app/game_types.h"
+#include "app/web_locate.h"
+#include "backends/web/web_backend.h"
+#include "engine/data/scene_library.h"
+#include "platform/engine.h"
+#include "platform/registry.h"
+
+extern "C" {
+// In web_library.js.
+void fh_web_start();
+void fh_web_sync_storage();
+void fh_web_fatal(const char* message);
+}
+
+namespace {
+
+// Where --preload-file puts assets/, and the folder the page keeps in IndexedDB.
+constexpr const char* kAssets = "/assets";
+constexpr const char* kDataFolder = "/data";
+// A stalled tab never jumps the world by more than this, as in the desktop loop.
+constexpr double kLongestFrame = 0.1;
+
+struct Game {
+    fh::Engine engine;
+    fh::web::WebBackend backend;
+    double last = 0;
+    bool prefsWritten = false;
+};
+
+Game* game = nullptr;
+
+void frame() {
+    fh::Engine& engine = game->engine;
+    double now = game->backend.now();
+    // The browser calls every display refresh; the game keeps to its own frame rate,
+    // with a little slack so that a 60 Hz display gives a steady 30.
+    double period = 1.0 / std::max(1, engine.time().targetFrameRate);
+    if (now - game->last < period - 0.004) return;
+    float dt = static_cast<float>(std::clamp(now - game->last, 0.0, kLongestFrame));
+    game->last = now;
+
+    engine.input().keysPressed.clear();
+    engine.input().focusLost = false;
+    game->backend.poll(engine.input(), engine.camera());
+    engine.frame(dt);
+
+    // Each change was written to the in-memory file system; the page copies it to
+    // IndexedDB, so that progress and switches survive a reload.
+    if (game->prefsWritten) {
+        game->prefsWritten = false;
+        fh_web_sync_storage();
+    }
+}
+
+fh::web::PointerInput::Phase phase(int p) {
+    using P = fh::web::PointerInput::Phase;
+    return p == 0 ? P::Down : p == 1 ? P::Move : P::Up;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void fh_web_touch(int p, int id, float x, float y) {
+    if (game) game->backend.pointer().touch(phase(p), id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void fh_web_mouse(int p, float x, float y) {
+    if (game) game->backend.pointer().mouse(phase(p), x, y);
+}
+
+/// 0 Escape, 1 Space, 2 F11.
+EMSCRIPTEN_KEEPALIVE void fh_web_key(int key) {
+    static constexpr std::array<const char*, 3> names{"Escape", "Space", "F11"};
+    if (game && key >= 0 && key < static_cast<int>(names.size())) game->backend.pointer().key(names[key]);
+}
+
+EMSCRIPTEN_KEEPALIVE void fh_web_hidden() {
+    if (game) game->backend.pointer().focusLost();
+}
+
+/// Mixes `frames` stereo frames and returns where they are; the buffer is reused.
+EMSCRIPTEN_KEEPALIVE float* fh_web_mix(int frames) {
+    static std::array<float, 2 * 8192> buffer{};
+    frames = std::clamp(frames, 0, static_cast<int>(buffer.size() / 2));
+    if (game)
+        game->engine.audio().mix(buffer.data(), frames);
+    else
+        std::fill(buffer.begin(), buffer.end(), 0.0f);
+    return buffer.data();
+}
+
+/// For the page's automated test: where to touch. `what` 0 is a control bound to `op`
+/// (with `arg` unless it is -1), 1 the option button number `arg`, 2 the drop zone.
+/// Writes canvas pixels to xy[0], xy[1]; false when there is no such thing now.
+EMSCRIPTEN_KEEPALIVE int fh_web_locate(int what, const char* op, int arg, float* xy) {
+    // Before the first frame the camera does not know the canvas yet.
+    if (!game || !game->backend.rendered()) return 0;
+    std::optional<fh::Vec2> at;
+    if (what == 0)
+        at = fh::web::locateControl(game->engine, op, arg == -1 ? std::nullopt : std::optional<int>(arg));
+    if (what == 1) at = fh::web::locateOption(game->engine, arg);
+    if (what == 2) at = fh::web::locateDropZone(game->engine);
+    if (!at) return 0;
+    xy[0] = at->x;
+    xy[1] = at->y;
+    return 1;
+}
+
+}  // extern "C"
+
+int main() {
+    // Lives as long as the page; the browser never returns to main.
+    game = new Game();
+    fh::Engine& engine = game->engine;
+    registerGameTypes(engine.registry());
+
+    // One JSON line per event on the browser console: the page's trace.
+    engine.trace().open("-");
+    engine.trace().setListener([](std::string_view event, const auto&) {
+        if (event == "pref") game->prefsWritten = true;
+    });
+
+    try {
+        engine.scenes().loadAssets(kAssets);
+    } catch (const std::exception& e) {
+        engine.prefs().setReadOnly(true);
+        fh_web_fatal(e.what());
+        return 2;
+    }
+    engine.prefs().open(kDataFolder);
+    engine.setBackend(&game->backend);
+    engine.loadScene(engine.scenes().buildOrder().front());
+
+    fh_web_start();
+    game->last = game->backend.now();
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The blind backend of --headless runs: no window, no device, nothing drawn; the frame
+// driver gives it the fixed frame time.
+#pragma once
+#include "backends/backend.h"
+
+namespace fh {
+
+class NullBackend : public Backend {
+public:
+    void poll(InputState&, Camera&) override {}
+    void render(const DrawList&, const Camera&) override {}
+    void feedAudio(Audio&) override {}
+    double now() override { return 0; }
+};
+
+}  // namespace fh

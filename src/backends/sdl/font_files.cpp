@@ -1,0 +1,68 @@
+// Font lookup: the standard Debian paths first, then fontconfig's own answer (fc-match),
+// accepted only when it really is the wanted font rather than fontconfig's fallback.
+#include "backends/sdl/font_files.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fh::sdl {
+namespace {
+
+bool readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in.good();
+}
+
+std::string askFontconfig(const std::string& family) {
+    // fc-match always answers with some font, so the caller checks the file name.
+    std::string command = "fc-match -f '%{file}' '" + family + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+FontFile load(const std::vector<std::string>& candidates, const std::string& family,
+              const std::string& fileStem, const std::string& package) {
+    FontFile font;
+    font.path = findFont(candidates, family, fileStem);
+    if (font.path.empty())
+        throw std::runtime_error("font \"" + family + "\" not found; install the Debian package " + package);
+    std::ifstream in(font.path, std::ios::binary);
+    font.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (font.bytes.empty())
+        throw std::runtime_error("font file " + font.path +
+                                 " could not be read; reinstall the Debian package " + package);
+    return font;
+}
+
+}  // namespace
+
+std::string findFont(const std::vector<std::string>& candidates, const std::string& family,
+                     const std::string& fileStem) {
+    for (const auto& path : candidates)
+        if (readable(path)) return path;
+    std::string answer = askFontconfig(family);
+    auto slash = answer.rfind('/');
+    std::string fileName = slash == std::string::npos ? answer : answer.substr(slash + 1);
+    if (!answer.empty() && fileName.find(fileStem) != std::string::npos && readable(answer)) return answer;
+    return {};
+}
+
+FontFile loadEmojiFont() {
+    return load({"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}, "Noto Color Emoji", "NotoColorEmoji",
+                "fonts-noto-color-emoji");
+}
+
+FontFile loadTextFont() {
+    return load({"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}, "Noto Sans:style=Regular",
+                "NotoSans-Regular", "fonts-noto-core");
+}
+
+}  // namespace fh::sdl

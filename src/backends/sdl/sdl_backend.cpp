@@ -1,0 +1,283 @@
+// The SDL backend: owns SDL, the window or offscreen surface, the renderer and the device;
+// it translates and draws, and holds no game logic.
+#include "backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "backends/sdl/audio_device.h"
+#include "backends/sdl/font_files.h"
+#include "backends/sdl/input_events.h"
+#include "backends/sdl/renderer.h"
+#include "platform/log.h"
+
+namespace fh {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::runtime_error noDisplay(const std::string& what) {
+    return std::runtime_error("no display could be opened (" + what +
+                              "); run with --headless to play without a window");
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend(const SdlOptions& options, Log& log);
+    ~SdlBackend() override;
+
+    void poll(InputState& input, Camera& camera) override;
+    void render(const DrawList& list, const Camera& camera) override;
+    void feedAudio(Audio& audio) override {
+        if (audio_) audio_->feed(audio);
+    }
+    bool screenshot(const std::string& file) override;
+    double now() override { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+    void pace(double frameStart, double seconds) override;
+
+private:
+    void openWindow(const SdlOptions& options);
+    void openOffscreen(const SdlOptions& options);
+    bool ensureFrameTarget(int width, int height);
+    void outputSize(int& width, int& height) const;
+    void toggleFullscreen();
+    void release();
+
+    Log& log_;
+    bool offscreen_ = false;
+    bool video_ = false, ttf_ = false;
+    Clock::time_point start_ = Clock::now();
+    sdl::FontFile emojiFont_, textFont_;  // the fonts read from these bytes; keep them first
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    // The window draws into this texture and copies it to the screen, so that the frame
+    // last rendered can still be read back for a screenshot after it is presented.
+    SDL_Texture* frame_ = nullptr;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool targetsFailed_ = false;
+    bool rendered_ = false;
+    std::unique_ptr<sdl::DrawListRenderer> draw_;
+    std::unique_ptr<sdl::AudioDevice> audio_;
+    sdl::InputTranslator input_;
+};
+
+SdlBackend::SdlBackend(const SdlOptions& options, Log& log) : log_(log), offscreen_(options.offscreen) {
+    // Fonts first: a missing font is reported without flashing a window.
+    emojiFont_ = sdl::loadEmojiFont();
+    textFont_ = sdl::loadTextFont();
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    ttf_ = true;
+    try {
+        if (offscreen_)
+            openOffscreen(options);
+        else
+            openWindow(options);
+        draw_ = std::make_unique<sdl::DrawListRenderer>(renderer_, emojiFont_, textFont_);
+    } catch (...) {
+        release();
+        throw;
+    }
+    if (!offscreen_) audio_ = std::make_unique<sdl::AudioDevice>(log_);
+}
+
+SdlBackend::~SdlBackend() { release(); }
+
+void SdlBackend::release() {
+    // Textures and fonts before their renderer, the renderer before its window, SDL last.
+    audio_.reset();
+    draw_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_ = false;
+    if (ttf_) TTF_Quit();
+    ttf_ = false;
+}
+
+void SdlBackend::openOffscreen(const SdlOptions& options) {
+    // The software renderer draws into a plain surface: no video driver, no display.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, options.width), std::max(1, options.height), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_)
+        throw std::runtime_error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_)
+        throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
+}
+
+void SdlBackend::openWindow(const SdlOptions& options) {
+    // Touches are read as touches; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
+    video_ = true;
+
+    int width = options.width, height = options.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // A screen smaller than the window: shrink it, keeping its shape, to fit with a margin.
+        float fit = std::min({1.0f, usable.w * 0.95f / width, usable.h * 0.9f / height});
+        width = std::max(320, static_cast<int>(width * fit));
+        height = std::max(180, static_cast<int>(height * fit));
+    }
+    window_ = SDL_CreateWindow("Farm Hurdles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw noDisplay(SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 160, 90);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw noDisplay(std::string("no renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        log_.write(std::string("video: SDL renderer ") + info.name);
+}
+
+void SdlBackend::outputSize(int& width, int& height) const {
+    if (surface_) {
+        width = surface_->w;
+        height = surface_->h;
+        return;
+    }
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+        width = 1280;
+        height = 720;
+    }
+}
+
+void SdlBackend::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log_.write(std::string("video: fullscreen toggle failed: ") + SDL_GetError());
+}
+
+void SdlBackend::poll(InputState& input, Camera& camera) {
+    input_.begin(input);
+    int width = 0, height = 0;
+    outputSize(width, height);
+    if (window_) {
+        int pointsW = 0, pointsH = 0;
+        SDL_GetWindowSize(window_, &pointsW, &pointsH);
+        if (pointsW > 0 && pointsH > 0)
+            input_.setPixelRatio(static_cast<float>(width) / pointsW, static_cast<float>(height) / pointsH);
+        input_.setScreenSize(width, height);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_RENDER_DEVICE_RESET) {
+                // Every texture went with the device; the caches render them again.
+                draw_->glyphs().clear();
+                draw_->texts().clear();
+            }
+            if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+                if (frame_) SDL_DestroyTexture(frame_);
+                frame_ = nullptr;
+            }
+            if (input_.handle(event, input)) toggleFullscreen();
+        }
+        outputSize(width, height);
+    }
+    camera.setScreen(width, height);
+}
+
+bool SdlBackend::ensureFrameTarget(int width, int height) {
+    if (targetsFailed_) return false;
+    if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!frame_) {
+        targetsFailed_ = true;
+        log_.write(std::string("video: no render target (") + SDL_GetError() + "); screenshots are off");
+        return false;
+    }
+    frameWidth_ = width;
+    frameHeight_ = height;
+    return true;
+}
+
+void SdlBackend::render(const DrawList& list, const Camera& camera) {
+    if (surface_) {
+        draw_->draw(list, camera);
+        SDL_RenderFlush(renderer_);
+        rendered_ = true;
+        return;
+    }
+    int width = 0, height = 0;
+    outputSize(width, height);
+    // The camera may lag a resize by a frame; drawing uses the size it was given.
+    Camera frameCamera = camera;
+    frameCamera.setScreen(width, height);
+    if (ensureFrameTarget(width, height)) {
+        SDL_SetRenderTarget(renderer_, frame_);
+        draw_->draw(list, frameCamera);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    } else {
+        draw_->draw(list, frameCamera);
+    }
+    SDL_RenderPresent(renderer_);
+    rendered_ = true;
+}
+
+bool SdlBackend::screenshot(const std::string& file) {
+    if (!rendered_) {
+        log_.write("screenshot: no frame rendered yet for " + file);
+        return false;
+    }
+    SDL_Surface* image = nullptr;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        image = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+    } else if (frame_) {
+        image = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 24, SDL_PIXELFORMAT_RGB24);
+        if (image) {
+            SDL_SetRenderTarget(renderer_, frame_);
+            int failed =
+                SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels, image->pitch);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            if (failed) {
+                SDL_FreeSurface(image);
+                image = nullptr;
+            }
+        }
+    }
+    if (!image) {
+        log_.write("screenshot: cannot read the frame back for " + file + ": " + SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(image, file.c_str()) == 0;
+    if (!ok) log_.write("screenshot: cannot write " + file + ": " + IMG_GetError());
+    SDL_FreeSurface(image);
+    return ok;
+}
+
+void SdlBackend::pace(double frameStart, double seconds) {
+    // Offscreen runs are headless: they go as fast as they can.
+    if (offscreen_) return;
+    double end = frameStart + seconds;
+    double remaining = end - now();
+    // Sleep most of the wait, then yield the last millisecond: sleeps overshoot.
+    if (remaining > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(remaining - 0.0015));
+    while (now() < end) std::this_thread::yield();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& options, Log& log) {
+    return std::make_unique<SdlBackend>(options, log);
+}
+
+}  // namespace fh

@@ -1,0 +1,118 @@
+// Noto Sans labels and their least-recently-used cache.
+#include "backends/sdl/text_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace fh::sdl {
+
+TextCache::TextCache(SDL_Renderer* renderer, const FontFile& font, Limits limits)
+    : renderer_(renderer), limits_(limits) {
+    memory_ = SDL_RWFromConstMem(font.bytes.data(), static_cast<int>(font.bytes.size()));
+    fontSize_ = 40;
+    font_ = memory_ ? TTF_OpenFontRW(memory_, 0, fontSize_) : nullptr;
+    if (!font_) throw std::runtime_error("cannot open the text font " + font.path + ": " + TTF_GetError());
+    index_.reserve(static_cast<size_t>(limits_.entries) * 2);
+}
+
+TextCache::~TextCache() {
+    clear();
+    if (font_) TTF_CloseFont(font_);
+    if (memory_) SDL_RWclose(memory_);
+}
+
+void TextCache::clear() {
+    for (auto& e : lru_)
+        if (e.label.texture) SDL_DestroyTexture(e.label.texture);
+    index_.clear();
+    lru_.clear();
+    bytes_ = 0;
+}
+
+size_t TextCache::Hash::operator()(const KeyView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.text);
+    h ^= static_cast<size_t>(k.size) * 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= static_cast<size_t>(k.wrap) * 0xc2b2ae3d27d4eb4full + (h << 6) + (h >> 2);
+    h ^= static_cast<size_t>(k.align) + (h << 6) + (h >> 2);
+    return h;
+}
+
+int TextCache::sizeBucket(float px) {
+    if (!(px > 0)) return 0;
+    // Whole pixels for small text, where a fraction of a pixel shows; above that, steps of
+    // 4 % so that scaling a texture by at most 2 % stays invisible.
+    if (px < 24) return std::max(4, static_cast<int>(std::lround(px)));
+    float k = std::round(std::log(px / 24.0f) / std::log(1.04f));
+    return static_cast<int>(std::lround(24.0f * std::pow(1.04f, k)));
+}
+
+void TextCache::evict() {
+    // The newest label always stays: it is what the caller is about to draw.
+    while (lru_.size() > 1 && (static_cast<int>(lru_.size()) > limits_.entries || bytes_ > limits_.bytes)) {
+        Entry& last = lru_.back();
+        if (last.label.texture) SDL_DestroyTexture(last.label.texture);
+        bytes_ -= last.bytes;
+        index_.erase(last.key);
+        lru_.pop_back();
+    }
+}
+
+TextCache::Label TextCache::get(std::string_view text, float sizePx, float wrapPx, Graphic::Align align) {
+    if (text.empty()) return {};
+    int size = sizeBucket(sizePx);
+    if (size <= 0) return {};
+    float toBucket = static_cast<float>(size) / sizePx;
+    bool multiline = text.find('\n') != std::string_view::npos;
+    int wrap = wrapPx > 0 ? std::max(1, static_cast<int>(std::lround(wrapPx * toBucket))) : 0;
+    int alignKey = (wrap > 0 || multiline) ? static_cast<int>(align) : 0;
+
+    KeyView view{text, size, wrap, alignKey};
+    if (auto it = index_.find(view); it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        Label label = it->second->label;
+        label.drawScale = 1 / toBucket;
+        return label;
+    }
+
+    ++renders_;
+    if (fontSize_ != size) {
+        TTF_SetFontSize(font_, size);
+        fontSize_ = size;
+    }
+    std::string owned(text);
+    SDL_Surface* surface = nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    if (wrap > 0 || multiline) {
+        TTF_SetFontWrappedAlign(font_, align == Graphic::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == Graphic::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                        : TTF_WRAPPED_ALIGN_CENTER);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font_, owned.c_str(), white, static_cast<Uint32>(wrap));
+    } else {
+        surface = TTF_RenderUTF8_Blended(font_, owned.c_str(), white);
+    }
+    Entry entry;
+    entry.key = Key{std::move(owned), size, wrap, alignKey};
+    if (surface) {
+        entry.label.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.label.width = surface->w;
+        entry.label.height = surface->h;
+        entry.bytes = static_cast<size_t>(surface->w) * surface->h * 4;
+        SDL_FreeSurface(surface);
+        if (entry.label.texture) {
+            SDL_SetTextureBlendMode(entry.label.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.label.texture, SDL_ScaleModeLinear);
+        }
+    }
+    // A failed render is cached too (as an empty label) so it is not retried every frame.
+    lru_.push_front(std::move(entry));
+    index_.emplace(lru_.front().key, lru_.begin());
+    bytes_ += lru_.front().bytes;
+    Label label = lru_.front().label;
+    label.drawScale = 1 / toBucket;
+    evict();
+    return label;
+}
+
+}  // namespace fh::sdl

@@ -1,0 +1,44 @@
+// The draw list as a flat array the page's canvas code reads straight out of the
+// WebAssembly memory: one fixed-size record of 32-bit words per item, already placed on
+// the screen, so that a frame costs one call into JavaScript.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "platform/input.h"
+
+namespace fh::web {
+
+/// One drawn item. Word offsets are read by web_library.js; keep the two in step.
+struct DrawCommand {
+    int32_t kind;    ///< Graphic::Kind
+    float x, y;      ///< centre, canvas pixels
+    float scale;     ///< canvas pixels per world unit
+    float rotation;  ///< degrees, counter-clockwise on the screen
+    int32_t flipX;
+    float width, height;                    ///< world units
+    uint32_t color, color2;                 ///< 0xAABBGGRR
+    float outline, cornerRadius, fontSize;  ///< world units
+    int32_t align;                          ///< Graphic::Align
+    int32_t wrap;
+    int32_t text, textLength;    ///< UTF-8 bytes in the module's memory
+    int32_t points, pointCount;  ///< Vec2 pairs, local units, y up
+    float pointScaleX, pointScaleY;
+};
+static_assert(sizeof(DrawCommand) == 21 * 4, "web_library.js reads 21 words per command");
+
+/// The whole frame: the design space's rectangle on the canvas and its items.
+struct Frame {
+    uint32_t clear = 0;
+    float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    std::vector<DrawCommand> commands;
+};
+
+uint32_t packColour(Color c);
+
+/// Fills `frame` from `list` through `camera`; reuses the frame's storage.
+void encode(const DrawList& list, const Camera& camera, Frame& frame);
+
+}  // namespace fh::web

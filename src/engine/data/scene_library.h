@@ -1,0 +1,50 @@
+// Scene data: the build order, the scene files, prefabs and animator controllers under
+// assets/, parsed and validated up front so a bad file stops the game before it starts.
+//
+// Errors are DataError exceptions whose text is one line naming the file, the object
+// path and the field: `assets/scenes/Level2.json: stations[3].objects[1]: unknown sound recipe "moo2"`.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/data_error.h"
+
+namespace fh {
+
+class Engine;
+class SceneObject;
+struct AnimatorController;
+
+class SceneLibrary {
+public:
+    explicit SceneLibrary(Engine& engine);
+    ~SceneLibrary();
+
+    /// Reads `<assets>/scenes/build.json` (the build order) and every scene it lists,
+    /// with their prefabs and animators, and validates them (types, fields, references,
+    /// bindings, clips). Throws DataError.
+    void loadAssets(const std::string& assetsDir);
+    /// Reads only the sounds, prefabs and animators of an assets folder (no build order),
+    /// for runs that add their scenes one file at a time. Throws DataError.
+    void loadLibraries(const std::string& assetsDir);
+    /// Adds a single scene file (fixtures); it joins the build order at the end.
+    void addSceneFile(const std::string& file);
+
+    const std::vector<std::string>& buildOrder() const;
+    int position(const std::string& name) const;   ///< -1 when unknown
+    const std::string& assetsDir() const;
+
+    /// Builds the scene's objects under `root` (creation and start steps are the engine's).
+    void build(const std::string& name, SceneObject& root);
+    /// Builds a copy of an object from the data it was built from, under `parent`.
+    SceneObject* buildCopy(const SceneObject& original, SceneObject& parent);
+
+    std::shared_ptr<const AnimatorController> animator(const std::string& file);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fh

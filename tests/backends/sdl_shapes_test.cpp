@@ -1,0 +1,111 @@
+// Shape geometry: ear-clipping of the polygons scenes draw (hills, notches, either winding),
+// the screen transform's turning direction, and the size buckets of the two caches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "backends/sdl/glyph_cache.h"
+#include "backends/sdl/shape_geometry.h"
+#include "backends/sdl/text_cache.h"
+
+namespace {
+
+using fh::Vec2;
+using fh::sdl::signedArea;
+using fh::sdl::triangulate;
+
+std::vector<Vec2> reversed(std::vector<Vec2> p) { return {p.rbegin(), p.rend()}; }
+
+float triangleArea(Vec2 a, Vec2 b, Vec2 c) {
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+TEST(SdlShapes, TrianglesCoverThePolygonExactly) {
+    std::vector<Vec2> hills;  // a ridge line over a flat bottom: many reflex vertices
+    for (int i = 0; i <= 16; ++i) hills.push_back({-800.0f + 100 * i, (i % 2) ? 300.0f : 60.0f});
+    hills.push_back({800, -200});
+    hills.push_back({-800, -200});
+    std::vector<Vec2> collinear = {{0, 0}, {50, 0}, {100, 0}, {100, 100}, {50, 100}, {0, 100}};
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+    };
+    std::vector<Case> cases = {
+        {"triangle", {{0, 0}, {10, 0}, {0, 10}}},
+        {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"L shape", {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 30}, {0, 30}}},
+        {"notch from the top", {{0, 0}, {40, 0}, {40, 40}, {25, 40}, {20, 5}, {15, 40}, {0, 40}}},
+        {"hills", hills},
+        {"hills clockwise", reversed(hills)},
+        {"points along straight edges", collinear},
+    };
+    for (auto& c : cases) {
+        std::vector<int> indices;
+        triangulate(c.points, indices);
+        ASSERT_EQ(indices.size() % 3, 0u) << c.name;
+        EXPECT_EQ(indices.size() / 3, c.points.size() - 2) << c.name;
+        float covered = 0;
+        for (size_t k = 0; k < indices.size(); k += 3)
+            covered += triangleArea(c.points[indices[k]], c.points[indices[k + 1]], c.points[indices[k + 2]]);
+        // Triangles outside the polygon or overlapping each other would add area.
+        EXPECT_NEAR(covered, std::fabs(signedArea(c.points)), 1e-3f * std::fabs(signedArea(c.points)))
+            << c.name;
+    }
+}
+
+TEST(SdlShapes, TooFewPointsDrawNothing) {
+    std::vector<int> indices;
+    triangulate({{0, 0}, {1, 1}}, indices);
+    EXPECT_TRUE(indices.empty());
+}
+
+TEST(SdlShapes, TransformTurnsCounterClockwiseWithYUp) {
+    // The item sits at screen (100, 100), two pixels per unit. A point one unit to its right...
+    struct Case {
+        float degrees;
+        bool flip;
+        Vec2 screen;
+    };
+    const Case cases[] = {
+        {0, false, {102, 100}},
+        {90, false, {100, 98}},  // ...turned a quarter counter-clockwise is above it (smaller y)
+        {-90, false, {100, 102}},
+        {180, false, {98, 100}},
+        {0, true, {98, 100}},    // mirrored, it is on the left
+        {90, true, {100, 102}},  // mirrored first, then turned
+    };
+    for (auto& c : cases) {
+        auto t = fh::sdl::ScreenTransform::make({100, 100}, 2, c.degrees, c.flip);
+        Vec2 p = t.apply({1, 0});
+        EXPECT_NEAR(p.x, c.screen.x, 1e-4) << c.degrees << (c.flip ? " flipped" : "");
+        EXPECT_NEAR(p.y, c.screen.y, 1e-4) << c.degrees << (c.flip ? " flipped" : "");
+    }
+}
+
+TEST(SdlShapes, EmojiBucketIsNeverSmallerThanTheDrawnSizeBelowTheStrike) {
+    const int strike = 128;
+    struct Case {
+        float px;
+        int bucket;
+    };
+    const Case cases[] = {{400, 0}, {128, 0}, {100, 0}, {64, 1}, {63, 1}, {32, 2}, {20, 2}, {16, 3}, {2, 3}};
+    for (auto& c : cases) EXPECT_EQ(fh::sdl::GlyphCache::bucketFor(c.px, strike), c.bucket) << c.px;
+}
+
+TEST(SdlShapes, TextSizeBucketsStayCloseAndFew) {
+    int distinct = 0, previous = -1;
+    for (float px = 4; px <= 300; px += 0.25f) {
+        int bucket = fh::sdl::TextCache::sizeBucket(px);
+        // A label is scaled by at most 2 % and the half pixel of rounding to a whole size.
+        EXPECT_LE(std::fabs(bucket - px), px * 0.0201f + 0.5f) << px;
+        EXPECT_GE(bucket, previous) << px;
+        if (bucket != previous) ++distinct;
+        previous = bucket;
+    }
+    EXPECT_LT(distinct, 100) << "sizes animating over a range must not each get a texture";
+    EXPECT_EQ(fh::sdl::TextCache::sizeBucket(0), 0);
+    EXPECT_EQ(fh::sdl::TextCache::sizeBucket(-5), 0);
+}
+
+}  // namespace
