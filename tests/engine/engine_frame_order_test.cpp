@@ -54,30 +54,30 @@ struct FrameJournal {
     }
 };
 
-FrameJournal* journal = nullptr;
+FrameJournal* current = nullptr;  // the running test's journal
 
 class Recorder : public Behaviour {
 public:
     std::function<void()> atFrame;
-    void onCreate() override { journal->note("create " + object().name()); }
-    void onStart() override { journal->note("start " + object().name()); }
+    void onCreate() override { current->note("create " + object().name()); }
+    void onStart() override { current->note("start " + object().name()); }
     void onFrame() override {
-        journal->note("frame " + object().name());
+        current->note("frame " + object().name());
         if (atFrame) atFrame();
     }
     void onContactBegin(SceneObject& other) override {
-        journal->note("contact begin " + object().name() + " " + other.name());
+        current->note("contact begin " + object().name() + " " + other.name());
     }
     void onContactEnd(SceneObject& other) override {
-        journal->note("contact end " + object().name() + " " + other.name());
+        current->note("contact end " + object().name() + " " + other.name());
     }
 };
 
 class RecordingBackend : public Backend {
 public:
     void poll(InputState&, Camera&) override {}
-    void render(const DrawList&, const Camera&) override { journal->note("render"); }
-    void feedAudio(Audio&) override { journal->note("audio"); }
+    void render(const DrawList&, const Camera&) override { current->note("render"); }
+    void feedAudio(Audio&) override { current->note("audio"); }
     double now() override { return 0; }
 };
 
@@ -86,7 +86,7 @@ protected:
     static constexpr float kFrame = 1.0f / 30;
 
     FrameOrder() {
-        journal = &log;
+        current = &log;
         engine.registry().add<Recorder>("Recorder");
         engine.setBackend(&backend);
         engine.camera().setScreen(1280, 720);
@@ -99,7 +99,7 @@ protected:
     }
     ~FrameOrder() override {
         engine.setBackend(nullptr);
-        journal = nullptr;
+        current = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -124,10 +124,13 @@ protected:
 };
 
 TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
-    // Kept survives the scene load at the end of the frame; Stage goes with it.
+    // Kept survives the scene load at the end of the frame; Stage goes with it. Both wait
+    // switched off until everything is in place, as a scene does while it is built.
     SceneObject& kept = make(engine.root(), "Kept", {});
     engine.keepAcrossLoads(kept);
     SceneObject& stage = make(engine.root(), "Stage", {5000, 0, 0});
+    kept.setActive(false);
+    stage.setActive(false);
 
     // Input: pressing the button switches on an object nobody has started yet.
     SceneObject& press = make(kept, "Press", {0, 0, 0});
@@ -137,7 +140,7 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
     SceneObject& newcomer = make(kept, "Newcomer", {0, -2000, 0});
     newcomer.setActive(false);
     press.button->onPointerDown = {"Panel.Press", std::nullopt, [&] {
-                                       journal->note("pointer-down Press");
+                                       current->note("pointer-down Press");
                                        newcomer.setActive(true);
                                    }};
 
@@ -146,9 +149,9 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
     mover.body = std::make_unique<Body>();
     mover.body->velocity = {300, 0};
     recorder(mover);
-    // After two frames the mover's right edge is at 30, its left edge at 10.
-    make(kept, "Behind", {-7, 2000, 0}, {30, 20});  // reaches x 8: left behind this frame
-    make(kept, "Ahead", {55, 2000, 0}, {30, 20});   // from x 40: reached this frame
+    // Two frames bring it to x 10..30, the frame under test to 20..40.
+    make(kept, "Behind", {0, 2000, 0}, {30, 20});   // up to x 15: left behind this frame
+    make(kept, "Ahead", {50, 2000, 0}, {30, 20});   // from x 35: reached this frame
 
     // Animators: an offset that grows every frame.
     SceneObject& dancer = make(kept, "Dancer", {0, -4000, 0});
@@ -176,6 +179,8 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
 
     log.body = &mover;
     log.animated = &dancer;
+    kept.setActive(true);
+    stage.setActive(true);
     engine.frame(kFrame);
     engine.frame(kFrame);
 
@@ -183,7 +188,7 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
     // next frame.
     RoutineStep first, second;
     first.hasWait = true;
-    second.run = [] { journal->note("routine step"); };
+    second.run = [] { current->note("routine step"); };
     engine.startRoutine(kept, Routine({first, second}));
 
     engine.input().primaryDown = true;
@@ -198,8 +203,8 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
         "bodies moved",                   // physics: bodies move,
         "contact end Mover Behind",       //   then the contacts they make and break
         "contact begin Mover Ahead",
-        "frame Mover",                    // frame steps, in tree order
-        "frame Newcomer",
+        "frame Newcomer",                 // frame steps, in tree order
+        "frame Mover",
         "routine step",                   // routines
         "animators advanced",             // animators
         "contact end Doomed Bystander",   // end of frame: removals,
