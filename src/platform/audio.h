@@ -39,7 +39,6 @@ struct AudioChannel {
     // Both
     virtual void setMute(bool mute) = 0;
     virtual bool mute() const = 0;
-    virtual void setVolume(float volume) = 0;  ///< base volume of the channel
 };
 
 class Audio {
