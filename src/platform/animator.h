@@ -143,7 +143,6 @@ private:
         SceneObject* at;
     };
     void resolve();
-    int targetIndex(const std::string& path, bool forProp);
     size_t stateIndex(const AnimatorState* state) const;
     void enter(int layer, const AnimatorState* state);
     void step(int layer, float dt);

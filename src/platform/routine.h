@@ -23,7 +23,6 @@ public:
     /// The wait yielded by the last step, in game-time seconds.
     float current() const { return current_; }
     bool finished() const { return next_ >= steps_.size(); }
-    size_t stepCount() const { return steps_.size(); }
 
 private:
     std::vector<RoutineStep> steps_;

@@ -51,8 +51,6 @@ public:
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 p);
     Vec2 worldScale() const;
-    /// The object's rectangle in world space (centre, size x world scale).
-    Rect worldRect() const;
 
     // Presentation state written by the animator on top of the authored transform.
     struct Animated {

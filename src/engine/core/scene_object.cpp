@@ -1,8 +1,6 @@
 // Scene tree nodes: tree operations, the transform through parents, activity.
 #include "platform/scene_object.h"
 
-#include <cmath>
-
 #include "platform/animator.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -94,11 +92,6 @@ Vec2 SceneObject::worldScale() const {
     for (const SceneObject* a = parent_; a; a = a->parent_)
         s = {s.x * a->localScale.x, s.y * a->localScale.y};
     return s;
-}
-
-Rect SceneObject::worldRect() const {
-    Vec2 s = worldScale();
-    return {worldPosition().xy(), {std::fabs(size.x * s.x), std::fabs(size.y * s.y)}};
 }
 
 Behaviour* SceneObject::addBehaviour(std::unique_ptr<Behaviour> b) {
