@@ -3,7 +3,7 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
+tools/setup.sh all
 jobs="$(nproc)"
 for variant in build-test:OFF build-asan:ON; do
   dir="${variant%%:*}"; sanitize="${variant##*:}"
