@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version and plays it in headless Chromium on a phone-sized touch
-# screen. Skips, saying why, where emscripten, Chromium or node is missing.
+# screen. Skips, saying why, where emscripten, Chromium, node or npm is missing; in CI
+# (CI=true) it fails instead, so a runner without them cannot pass untested.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 missing=()
@@ -9,7 +10,11 @@ command -v chromium >/dev/null || missing+=("chromium")
 command -v node >/dev/null || missing+=("node")
 command -v npm >/dev/null || missing+=("npm")
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "web/test.sh: SKIPPED, the browser test needs ${missing[*]} (tools/setup.sh installs them)"
+  if [ -n "${CI:-}" ] && [ "${CI}" != "false" ] && [ "${CI}" != "0" ]; then
+    echo "web/test.sh: FAILED, the browser test needs ${missing[*]} (tools/setup.sh web installs them); CI must run it" >&2
+    exit 1
+  fi
+  echo "web/test.sh: SKIPPED, the browser test needs ${missing[*]} (tools/setup.sh web installs them)"
   exit 0
 fi
 "$here/build.sh" >/dev/null
