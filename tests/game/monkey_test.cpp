@@ -1,12 +1,14 @@
 // A monkey at the screen: seeded random pointer, touch and key events over the whole game
 // (menus, level select, walks, option scripts, the pause menu, every panel and scene loads),
-// checking after every frame that the game's state stays sound. A failing run prints its
-// seed; FH_MONKEY_SEED=<seed> replays exactly that run.
+// checking after every frame that the game's state stays sound. Every run plays the same
+// fixed seeds, so CI repeats itself exactly; outside CI (CI unset) one more run follows from
+// a fresh seed, printed so that FH_MONKEY_SEED=<seed> replays exactly that run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,29 +164,31 @@ std::string unsound(Engine& engine) {
     return "";
 }
 
-/// The seed to play: the one asked for, or a fresh one each run (printed, so a failure can
-/// be replayed).
-unsigned seed() {
-    if (const char* fixed = std::getenv("FH_MONKEY_SEED"))
-        return static_cast<unsigned>(std::strtoul(fixed, nullptr, 10));
+/// Whether this is a CI run: CI set to anything but "", "false" or "0", as the test scripts
+/// read it.
+bool inCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+/// The seed of the run after the fixed one: FH_MONKEY_SEED when set (a replay, in CI too),
+/// else a fresh one outside CI, else none.
+std::optional<unsigned> extraSeed() {
+    if (const char* asked = std::getenv("FH_MONKEY_SEED"))
+        return static_cast<unsigned>(std::strtoul(asked, nullptr, 10));
+    if (inCi()) return std::nullopt;
     return std::random_device{}();
 }
 
-/// The store a run begins from.
+/// The store a run begins from, and the fixed seed it is always played with.
 struct Start {
     const char* name;
     int clearLevels, playingLevel, playingStage;  ///< -1: a fresh store
+    unsigned seed;
 };
 
-class MonkeyTest : public ::testing::TestWithParam<Start> {};
-
-TEST_P(MonkeyTest, RandomInputNeverBreaksTheGameState) {
-    const Start start = GetParam();
-    const unsigned runSeed = seed();
-    std::fprintf(stderr, "monkey: seed %u; replay with FH_MONKEY_SEED=%u\n", runSeed, runSeed);
-    SCOPED_TRACE("monkey seed " + std::to_string(runSeed) +
-                 ", replay with FH_MONKEY_SEED=" + std::to_string(runSeed));
-
+/// One monkey run of kEventsPerRun events from `start`'s store.
+void play(const Start& start, unsigned seed) {
     TheGameController::isWalking = true;
     Engine engine;
     registerGameTypes(engine.registry());
@@ -200,7 +204,7 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheGameState) {
     engine.setBackend(&backend);
     engine.loadScene(0);
 
-    Monkey monkey(engine, runSeed);
+    Monkey monkey(engine, seed);
     std::vector<std::string> scenesSeen;
     int events = 0;
     long frame = 0;
@@ -219,11 +223,30 @@ TEST_P(MonkeyTest, RandomInputNeverBreaksTheGameState) {
     EXPECT_EQ(scenesSeen.size(), engine.scenes().buildOrder().size());
 }
 
-// Four runs of 25,000 events, each from a different store: fresh, some levels cleared,
-// everything cleared, and a level left half-way (so the resume prompt shows).
+class MonkeyTest : public ::testing::TestWithParam<Start> {};
+
+TEST_P(MonkeyTest, RandomInputNeverBreaksTheGameState) {
+    const Start start = GetParam();
+    {
+        SCOPED_TRACE("fixed monkey seed " + std::to_string(start.seed) + " on the " + start.name + " store");
+        play(start, start.seed);
+    }
+    if (const std::optional<unsigned> seed = extraSeed()) {
+        std::fprintf(stderr, "monkey: %s store, extra seed %u; replay with FH_MONKEY_SEED=%u\n", start.name,
+                     *seed, *seed);
+        SCOPED_TRACE("extra monkey seed " + std::to_string(*seed) + " on the " + start.name +
+                     " store, replay with FH_MONKEY_SEED=" + std::to_string(*seed));
+        play(start, *seed);
+    }
+}
+
+// Four stores, each played with its own fixed seed: fresh, some levels cleared, everything
+// cleared, and a level left half-way (so the resume prompt shows).
 INSTANTIATE_TEST_SUITE_P(Stores, MonkeyTest,
-                         ::testing::Values(Start{"Fresh", -1, -1, -1}, Start{"TwoLevelsCleared", 2, 1, 0},
-                                           Start{"AllCleared", 5, 0, 0}, Start{"LeftHalfWay", 3, 2, 3}),
+                         ::testing::Values(Start{"Fresh", -1, -1, -1, 1},  //
+                                           Start{"TwoLevelsCleared", 2, 1, 0, 2},
+                                           Start{"AllCleared", 5, 0, 0, 3},  //
+                                           Start{"LeftHalfWay", 3, 2, 3, 4}),
                          [](const ::testing::TestParamInfo<Start>& info) {
                              return std::string(info.param.name);
                          });
