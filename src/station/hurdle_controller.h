@@ -4,6 +4,7 @@
 #include "catalogue/the_game_db.h"
 #include "platform/behaviour.h"
 #include "scripts/option_script.h"
+#include "station/station_table.h"
 
 namespace fh::game {
 
@@ -15,7 +16,7 @@ struct OptionScript {
     bool listed() const { return fails || solves; }
 };
 
-/// The dispatch table: the script of (station, object), or an unlisted entry.
+/// The dispatch: the script of (station, object), or an unlisted entry.
 OptionScript optionScriptFor(LevelsStations station, ObjectsID object);
 
 class HurdleController : public Behaviour {
@@ -32,33 +33,25 @@ public:
 
     LevelsStations levelStations = LevelsStations::L1_S1_DungHill;
 
+    /// A station's row of the station table (station_table.h): its name, its operation, and
+    /// the objects it offers, consecutive values from `first`, with their scripts.
+    struct Station {
+        LevelsStations station;
+        const char* name;  ///< the catalogue's name ("L2_S1_Puddle")
+        void (HurdleController::*op)(ObjectsID);
+        ObjectsID first;
+        OptionScript scripts[6];  ///< in slot order; four are listed, or six at a fifth station
+    };
+    /// The row of a station; nullptr outside the catalogue.
+    static const Station* stationRow(LevelsStations station);
+
 private:
+    static const Station kStations[TheGameDB::kStationCount];
     void start(const OptionScript& script);
-    void OptionsChoosing_L1S1_DungHill(ObjectsID draggingOption);
-    void OptionsChoosing_L1S2_MaizeCorn(ObjectsID draggingOption);
-    void OptionsChoosing_L1S3_Rooster(ObjectsID draggingOption);
-    void OptionsChoosing_L1S4_Cow(ObjectsID draggingOption);
-    void OptionsChoosing_L1S5_Bull(ObjectsID draggingOption);
-    void OptionsChoosing_L2_S1_Puddle(ObjectsID draggingOption);
-    void OptionsChoosing_L2_S2_FixCar(ObjectsID draggingOption);
-    void OptionsChoosing_L2_S3_Rooster(ObjectsID draggingOption);
-    void OptionsChoosing_L2_S4_Pig(ObjectsID draggingOption);
-    void OptionsChoosing_L2_S5_Tractor(ObjectsID draggingOption);
-    void OptionsChoosing_L3_S1_TurnLight(ObjectsID draggingOption);
-    void OptionsChoosing_L3_S2_Wheelbarrow(ObjectsID draggingOption);
-    void OptionsChoosing_L3_S3_Rooster(ObjectsID draggingOption);
-    void OptionsChoosing_L3_S4_SaveEgg(ObjectsID draggingOption);
-    void OptionsChoosing_L3_S5_ChaseFox(ObjectsID draggingOption);
-    void OptionsChoosing_L4_S1_Molehill(ObjectsID draggingOption);
-    void OptionsChoosing_L4_S2_Rooster(ObjectsID draggingOption);
-    void OptionsChoosing_L4_S3FlowerField(ObjectsID draggingOption);
-    void OptionsChoosing_L4_S4_Sprinkler(ObjectsID draggingOption);
-    void OptionsChoosing_L4_S5_CrossBush(ObjectsID draggingOption);
-    void OptionsChoosing_L5_S1_Fence(ObjectsID draggingOption);
-    void OptionsChoosing_L5_S2_Sheep(ObjectsID draggingOption);
-    void OptionsChoosing_L5_S3_Rooster(ObjectsID draggingOption);
-    void OptionsChoosing_L5_S4_Trench(ObjectsID draggingOption);
-    void OptionsChoosing_L5_S5_Horse(ObjectsID draggingOption);
+    // One operation per station, each named for its station (station_table.h).
+#define FH_STATION_OP(station, op, ...) void op(ObjectsID draggingOption);
+    FH_STATIONS(FH_STATION_OP)
+#undef FH_STATION_OP
 
     Animator* hurdleAnim = nullptr;
     Clips soundEffects;
