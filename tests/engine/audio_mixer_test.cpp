@@ -187,12 +187,29 @@ TEST_F(Mixer, GlobalPauseFreezesAndSilencesEverything) {
 }
 
 TEST_F(Mixer, AFullVoicePoolGivesUpItsOldestOneShot) {
-    const Clip oldest = constant("oldest", 1000, 0.02f), rest = constant("rest", 1000, 0.01f);
-    audio.effects().playOneShot(&oldest, 1);
-    for (int i = 0; i < 31; ++i) audio.effects().playOneShot(&rest, 1);
-    EXPECT_NEAR(mix(1)[0], 0.33f, 1e-5);
-    audio.effects().playOneShot(&rest, 1);  // the 33rd takes the oldest's voice
-    EXPECT_NEAR(mix(1)[0], 0.32f, 1e-5);
+    // Effects pile up in the HUD and the scripts; the music channel takes a few one-shots too.
+    struct Case {
+        const char* channel;
+        int voices;
+    };
+    for (const Case& c : {Case{"effects", 32}, Case{"music", 8}}) {
+        SCOPED_TRACE(c.channel);
+        Trace t;
+        Audio a(t);
+        AudioChannel& ch = *a.channel(c.channel);
+        const Clip oldest = constant("oldest", 1000, 0.02f), rest = constant("rest", 1000, 0.01f);
+        const auto left = [&] {
+            std::vector<float> out(2);
+            a.mix(out.data(), 1);
+            return out[0];
+        };
+        ch.playOneShot(&oldest, 1);
+        for (int i = 1; i < c.voices; ++i) ch.playOneShot(&rest, 1);
+        const float full = 0.02f + 0.01f * static_cast<float>(c.voices - 1);
+        EXPECT_NEAR(left(), full, 1e-5);
+        ch.playOneShot(&rest, 1);  // one more takes the oldest's voice
+        EXPECT_NEAR(left(), full - 0.01f, 1e-5);
+    }
 }
 
 TEST_F(Mixer, LoudPilesBendInsteadOfClipping) {
