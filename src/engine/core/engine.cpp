@@ -83,7 +83,7 @@ struct Engine::Impl {
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {
     registry_ = std::make_unique<Registry>();
-    scenes_ = std::make_unique<SceneLibrary>(*this);
+    scenes_ = std::make_unique<SceneLibrary>(*registry_, audio_, log_, objectsOf(*this));
     root_ = std::make_unique<SceneObject>(*this, "");
     root_->created = root_->started = true;
     drawList_.items.reserve(1024);

@@ -1,24 +1,37 @@
 // Scene data: the build order, the scene files, prefabs and animator controllers under
 // assets/, parsed and validated up front so a bad file stops the game before it starts.
 //
-// Errors are DataError exceptions whose text is one line naming the file, the object
-// path and the field: `assets/scenes/Level2.json: stations[3].objects[1]: unknown sound recipe "moo2"`.
+// Errors are DataError exceptions whose text is one line naming the file, the object path
+// and the field: `assets/scenes/Level2.json: HUD/Option1: behaviours[0].optionObject: no object "X"`.
+//
+// The library is owned by the engine and called by it one way: it holds no engine, only
+// what building needs (the behaviour types, the sounds, the log, and a maker of objects).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/data_error.h"
+#include "platform/scene_object.h"
 
 namespace fh {
 
+class Audio;
 class Engine;
-class SceneObject;
+class Log;
+class Registry;
 struct AnimatorController;
 
 class SceneLibrary {
 public:
-    explicit SceneLibrary(Engine& engine);
+    /// Makes a bare object that belongs to the engine whose tree it will join.
+    using ObjectMaker = std::function<std::unique_ptr<SceneObject>(const std::string& name)>;
+
+    /// Behaviours are created from `registry`; the sound files are loaded into `audio`, and
+    /// clip and channel fields are checked against it; a binding that finds no live
+    /// behaviour when called says so in `log`.
+    SceneLibrary(Registry& registry, Audio& audio, Log& log, ObjectMaker makeObject);
     ~SceneLibrary();
 
     /// Reads `<assets>/scenes/build.json` (the build order) and every scene it lists,
@@ -32,7 +45,7 @@ public:
     void addSceneFile(const std::string& file);
 
     const std::vector<std::string>& buildOrder() const;
-    int position(const std::string& name) const;   ///< -1 when unknown
+    int position(const std::string& name) const;  ///< -1 when unknown
     const std::string& assetsDir() const;
 
     /// Builds the scene's objects under `root` (creation and start steps are the engine's).
@@ -46,5 +59,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+/// The maker of objects that belong to `engine`.
+inline SceneLibrary::ObjectMaker objectsOf(Engine& engine) {
+    return [&engine](const std::string& name) { return std::make_unique<SceneObject>(engine, name); };
+}
 
 }  // namespace fh

@@ -6,7 +6,7 @@
 #include "engine/base/data_error.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/scene_object.h"
 
 namespace fh {
 
@@ -59,9 +59,8 @@ std::string typeName(const json& v) {
 
 }  // namespace
 
-LoadSchema::LoadSchema(Engine& engine, const json& data, DataSite site, std::string prefix,
-                       ResolveQueue& queue)
-    : engine_(engine), data_(data), site_(std::move(site)), prefix_(std::move(prefix)), queue_(queue) {}
+LoadSchema::LoadSchema(Audio& audio, const json& data, DataSite site, std::string prefix, ResolveQueue& queue)
+    : audio_(audio), data_(data), site_(std::move(site)), prefix_(std::move(prefix)), queue_(queue) {}
 
 void LoadSchema::checkUnused() const {
     for (auto it = data_.begin(); it != data_.end(); ++it)
@@ -189,7 +188,7 @@ const Clip* LoadSchema::clipNamed(const std::string& field, const json& v) {
     if (!v.is_string()) site_.fail(field, "expected a sound name, found " + typeName(v));
     std::string n = v.get<std::string>();
     if (n.empty()) return nullptr;
-    const Clip* c = engine_.audio().clip(n);
+    const Clip* c = audio_.clip(n);
     if (!c) site_.fail(field, "unknown sound \"" + n + "\"");
     return c;
 }
@@ -211,7 +210,7 @@ void LoadSchema::field(const char* name, AudioChannel*& v) {
     const json* j = get(name);
     if (!j || j->is_null()) return;
     if (!j->is_string()) site_.fail(where(name), "expected a channel name, found " + typeName(*j));
-    v = engine_.audio().channel(j->get<std::string>());
+    v = audio_.channel(j->get<std::string>());
     if (!v) site_.fail(where(name), "unknown channel \"" + j->get<std::string>() + "\" (music or effects)");
 }
 

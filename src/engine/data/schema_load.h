@@ -13,7 +13,7 @@
 
 namespace fh {
 
-class Engine;
+class Audio;
 
 /// Where a value sits in the data, for the one-line messages: "FILE: PATH: FIELD: message".
 struct DataSite {
@@ -35,7 +35,8 @@ struct ResolveQueue {
 /// through the queue. Keys the type does not describe are reported by checkUnused().
 class LoadSchema : public Schema {
 public:
-    LoadSchema(Engine& engine, const nlohmann::json& data, DataSite site, std::string prefix,
+    /// Clip and channel fields are looked up in `audio`.
+    LoadSchema(Audio& audio, const nlohmann::json& data, DataSite site, std::string prefix,
                ResolveQueue& queue);
     /// Fails on the first key the description did not read ("type" is the loader's own).
     void checkUnused() const;
@@ -68,7 +69,7 @@ private:
     void reference(const char* name, const nlohmann::json& v, std::function<std::string(SceneObject&)> use);
     const Clip* clipNamed(const std::string& field, const nlohmann::json& v);
 
-    Engine& engine_;
+    Audio& audio_;
     const nlohmann::json& data_;
     DataSite site_;
     std::string prefix_;

@@ -1,0 +1,27 @@
+// The scene data as the library keeps it between reading and building: each object's JSON
+// after prefab expansion and the file it comes from, so that a copy of an object can be
+// built again from the same data long after its scene was read.
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fh {
+
+/// One object as it will be built.
+struct ObjectDef {
+    nlohmann::json data;
+    std::string file;                                  ///< the file its messages name
+    std::vector<std::unique_ptr<ObjectDef>> children;  ///< parallel to data["children"]
+};
+
+struct SceneData {
+    std::string name, file;
+    std::vector<std::unique_ptr<ObjectDef>> objects;
+};
+
+/// The definition of an expanded object and its children, all naming `file`.
+std::unique_ptr<ObjectDef> makeDef(nlohmann::json data, const std::string& file);
+
+}  // namespace fh
