@@ -1,14 +1,16 @@
 // The game in a web page: sets up the engine as the desktop app does for a window run
-// (behaviour types, scene data, saved preferences, first scene) and drives its frames
-// from the browser's animation frames. The page (web/shell.html with web_library.js)
+// (behaviour types, scene data, saved preferences, first scene) and hands the browser's
+// animation frames to the same frame driver. The page (web/shell.html with web_library.js)
 // feeds events in through the fh_web_* functions below and pulls sound through
 // fh_web_mix.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "app/frame_driver.h"
 #include "app/game_types.h"
 #include "app/web_locate.h"
 #include "backends/web/web_backend.h"
@@ -28,32 +30,19 @@ namespace {
 // Where --preload-file puts assets/, and the folder the page keeps in IndexedDB.
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDataFolder = "/data";
-// A stalled tab never jumps the world by more than this, as in the desktop loop.
-constexpr double kLongestFrame = 0.1;
 
 struct Game {
     fh::Engine engine;
     fh::web::WebBackend backend;
-    double last = 0;
+    std::optional<fh::app::FrameDriver> driver;
     bool prefsWritten = false;
 };
 
 Game* game = nullptr;
 
+// Every display refresh; the driver runs a game frame once one is due.
 void frame() {
-    fh::Engine& engine = game->engine;
-    double now = game->backend.now();
-    // The browser calls every display refresh; the game keeps to its own frame rate,
-    // with a little slack so that a 60 Hz display gives a steady 30.
-    double period = 1.0 / std::max(1, engine.time().targetFrameRate);
-    if (now - game->last < period - 0.004) return;
-    float dt = static_cast<float>(std::clamp(now - game->last, 0.0, kLongestFrame));
-    game->last = now;
-
-    engine.input().keysPressed.clear();
-    engine.input().focusLost = false;
-    game->backend.poll(engine.input(), engine.camera());
-    engine.frame(dt);
+    if (!game->driver->tick()) return;
 
     // Each change was written to the in-memory file system; the page copies it to
     // IndexedDB, so that progress and switches survive a reload.
@@ -144,7 +133,7 @@ int main() {
     engine.loadScene(engine.scenes().buildOrder().front());
 
     fh_web_start();
-    game->last = game->backend.now();
+    game->driver.emplace(engine, game->backend, fh::app::Pacing::AnimationFrame);
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }
