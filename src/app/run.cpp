@@ -1,4 +1,4 @@
-// Setting up a run (trace, script, data, saves, backend) and driving its frames.
+// Setting up a run (trace, script, data, saves, backend), then handing it to the frame driver.
 #include "app/run.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "app/content_check.h"
 #include "app/demo_player.h"
+#include "app/frame_driver.h"
 #include "app/game_types.h"
 #include "app/play_targets.h"
 #include "backends/backend.h"
@@ -136,56 +137,14 @@ int run(const Options& o) {
         stopAt = kDefaultHeadlessSeconds;
         for (auto& s : o.screenshots) stopAt = std::max(*stopAt, s.seconds);
     }
-    std::vector<bool> shotTaken(o.screenshots.size(), false);
-    int status = kOk;
 
     engine.loadScene(first);
-    constexpr float kHeadlessDt = 1.0f / 30;
-    constexpr double kLongestFrame = 0.1;
-    double last = backend->now();
-    for (;;) {
-        double frameStart = backend->now();
-        InputState& input = engine.input();
-        input.keysPressed.clear();
-        input.focusLost = false;
-        backend->poll(input, engine.camera());
-        if (input.quit) break;
-
-        float dt = kHeadlessDt;
-        if (!o.headless) dt = static_cast<float>(std::clamp(frameStart - last, 0.0, kLongestFrame));
-        last = frameStart;
-
-        if (script) {
-            bool going = script->step(dt);
-            if (script->failed()) {
-                fail(script->failure());
-                status = kScriptFailed;
-                break;
-            }
-            if (!going) break;
-        }
-        if (demo && !demo->step(dt)) {
-            if (demo->failed()) {
-                fail(demo->failure());
-                status = kScriptFailed;
-            }
-            break;
-        }
-
-        engine.frame(dt);
-
-        double now = engine.time().unscaledTime;
-        for (size_t i = 0; i < o.screenshots.size(); ++i)
-            if (!shotTaken[i] && now + 1e-9 >= o.screenshots[i].seconds) {
-                shotTaken[i] = true;
-                if (!backend->screenshot(o.screenshots[i].file)) {
-                    fail("--screenshot: could not write \"" + o.screenshots[i].file + "\"");
-                    status = kFailure;
-                }
-            }
-        if (stopAt && now + 1e-9 >= *stopAt) break;
-        if (!o.headless) backend->pace(frameStart, 1.0 / std::max(1, engine.time().targetFrameRate));
-    }
+    FrameDriver driver(engine, *backend, o.headless ? Pacing::Fixed : Pacing::Window);
+    if (script) driver.play(Autoplay::of(*script));
+    if (demo) driver.play(Autoplay::of(*demo));
+    driver.takeScreenshots(o.screenshots);
+    driver.stopAt(stopAt);
+    int status = driver.run();
     engine.setBackend(nullptr);
     return status;
 }
