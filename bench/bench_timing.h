@@ -22,7 +22,7 @@ inline double cpuSeconds() {
 class TimedBackend : public Backend {
 public:
     explicit TimedBackend(Backend& inner) : inner_(inner) {}
-    void poll(InputState& input, Camera& camera) override { inner_.poll(input, camera); }
+    void poll(InputEvents& input, Camera& camera) override { inner_.poll(input, camera); }
     void render(const DrawList& list, const Camera& camera) override {
         double start = cpuSeconds();
         inner_.render(list, camera);

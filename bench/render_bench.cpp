@@ -17,6 +17,7 @@
 #include "backends/backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "bench_timing.h"
+#include "engine/core/pointer_rules.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
@@ -182,13 +183,15 @@ int main(int argc, char** argv) {
     buildScene(engine, *scene);
     scene->setActive(true);
 
+    PointerRules input;
     std::vector<double> update, render;
     update.reserve(frames);
     render.reserve(frames);
     for (int f = 0; f < warmup + frames; ++f) {
         timed.renderSeconds = 0;
         double start = cpuSeconds();
-        backend->poll(engine.input(), engine.camera());
+        backend->poll(input, engine.camera());
+        input.writeFrame(engine.input());
         engine.frame(1.0f / 30);
         double total = cpuSeconds() - start;
         if (f < warmup) continue;

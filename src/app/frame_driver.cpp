@@ -49,11 +49,11 @@ bool FrameDriver::tick() {
     }
     last_ = frameStart;
 
-    InputState& input = engine_.input();
-    input.keysPressed.clear();
-    input.focusLost = false;
-    backend_.poll(input, engine_.camera());
-    if (input.quit) {
+    // The rules write every field of the frame's input, so nothing of the last frame's
+    // keys or focus loss is left, whatever the backend.
+    backend_.poll(pointer_, engine_.camera());
+    pointer_.writeFrame(engine_.input());
+    if (engine_.input().quit) {
         over_ = true;
         return false;
     }

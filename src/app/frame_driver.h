@@ -1,7 +1,7 @@
 // The frame driver: what happens around Engine::frame in every run, the desktop window,
-// a headless run and the browser page alike: the input of the frame, an input script or
-// the demo playing, the frame itself, the screenshots that are due, the stop time and the
-// pacing of frames.
+// a headless run and the browser page alike: the frame's input (the backend's events
+// through the pointer rules), an input script or the demo playing, the frame itself, the
+// screenshots that are due, the stop time and the pacing of frames.
 #pragma once
 #include <functional>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/core/pointer_rules.h"
 
 namespace fh {
 class Backend;
@@ -52,6 +53,9 @@ public:
     void takeScreenshots(std::vector<Screenshot> shots);
     /// Ends the run after the frame that reaches `seconds` of unscaled time.
     void stopAt(std::optional<double> seconds) { stopAt_ = seconds; }
+    /// Where input that arrives between frames is reported (the browser page's handlers);
+    /// a backend reports the rest when it is polled.
+    InputEvents& pointer() { return pointer_; }
 
     /// One turn: runs a frame, unless the browser's frame period has not passed yet.
     /// True when a frame ran.
@@ -71,6 +75,7 @@ private:
     Backend& backend_;
     Pacing pacing_;
     std::ostream& messages_;
+    PointerRules pointer_;
     std::optional<Autoplay> autoplay_;
     std::vector<Screenshot> shots_;
     std::vector<bool> shotTaken_;

@@ -13,6 +13,7 @@
 #include "app/frame_driver.h"
 #include "app/game_types.h"
 #include "app/web_locate.h"
+#include "backends/web/pointer_input.h"
 #include "backends/web/web_backend.h"
 #include "engine/data/scene_library.h"
 #include "platform/engine.h"
@@ -52,31 +53,27 @@ void frame() {
     }
 }
 
-fh::web::PointerInput::Phase phase(int p) {
-    using P = fh::web::PointerInput::Phase;
-    return p == 0 ? P::Down : p == 1 ? P::Move : P::Up;
-}
+// Where the page's handlers report input: the driver's pointer rules, once it runs.
+fh::InputEvents* pointer() { return game && game->driver ? &game->driver->pointer() : nullptr; }
 
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void fh_web_touch(int p, int id, float x, float y) {
-    if (game) game->backend.pointer().touch(phase(p), id, x, y);
+EMSCRIPTEN_KEEPALIVE void fh_web_touch(int phase, int id, float x, float y) {
+    if (auto* input = pointer()) fh::web::touch(*input, phase, id, x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void fh_web_mouse(int p, float x, float y) {
-    if (game) game->backend.pointer().mouse(phase(p), x, y);
+EMSCRIPTEN_KEEPALIVE void fh_web_mouse(int phase, float x, float y) {
+    if (auto* input = pointer()) fh::web::mouse(*input, phase, x, y);
 }
 
-/// 0 Escape, 1 Space, 2 F11.
 EMSCRIPTEN_KEEPALIVE void fh_web_key(int key) {
-    static constexpr std::array<const char*, 3> names{"Escape", "Space", "F11"};
-    if (game && key >= 0 && key < static_cast<int>(names.size())) game->backend.pointer().key(names[key]);
+    if (auto* input = pointer()) fh::web::key(*input, key);
 }
 
 EMSCRIPTEN_KEEPALIVE void fh_web_hidden() {
-    if (game) game->backend.pointer().focusLost();
+    if (auto* input = pointer()) input->focusLost();
 }
 
 /// Mixes `frames` stereo frames and returns where they are; the buffer is reused.

@@ -1,5 +1,6 @@
-// This frame's pointer, touch and key state, in screen pixels, filled by the backend
-// (or by an input script) before the engine's input phase.
+// This frame's pointer, touch and key state, in screen pixels, written before the
+// engine's input phase by the pointer rules from the backend's events (an input script
+// writes over the pointer).
 #pragma once
 #include <string>
 #include <vector>

@@ -17,9 +17,9 @@
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/text_cache.h"
+#include "engine/core/pointer_rules.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "sdl_pixels.h"
@@ -70,7 +70,7 @@ protected:
     Trace trace;
     Log log{trace};
     std::unique_ptr<Backend> backend;
-    InputState input;
+    PointerRules input;
     Camera camera;
     int serial = 0;
 };

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "backends/sdl/sdl_backend.h"
+#include "engine/core/pointer_rules.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "sdl_pixels.h"
@@ -44,7 +44,7 @@ fs::path scratchDir(const std::string& name) {
 
 /// Renders `list` once in a backend and returns the screenshot.
 std::unique_ptr<Image> shoot(Backend& backend, const DrawList& list, const fs::path& file) {
-    InputState input;
+    PointerRules input;
     Camera camera;
     // A freshly mapped window may still be settling its size: poll a few frames first.
     for (int i = 0; i < 5; ++i) {

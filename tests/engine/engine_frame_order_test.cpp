@@ -75,7 +75,7 @@ public:
 
 class RecordingBackend : public Backend {
 public:
-    void poll(InputState&, Camera&) override {}
+    void poll(InputEvents&, Camera&) override {}
     void render(const DrawList&, const Camera&) override { current->note("render"); }
     void feedAudio(Audio&) override { current->note("audio"); }
     double now() override { return 0; }

@@ -33,7 +33,7 @@ public:
     SdlBackend(const SdlOptions& options, Log& log);
     ~SdlBackend() override;
 
-    void poll(InputState& input, Camera& camera) override;
+    void poll(InputEvents& input, Camera& camera) override;
     void render(const DrawList& list, const Camera& camera) override;
     void feedAudio(Audio& audio) override {
         if (audio_) audio_->feed(audio);
@@ -164,8 +164,7 @@ void SdlBackend::toggleFullscreen() {
         log_.write(std::string("video: fullscreen toggle failed: ") + SDL_GetError());
 }
 
-void SdlBackend::poll(InputState& input, Camera& camera) {
-    input_.begin(input);
+void SdlBackend::poll(InputEvents& input, Camera& camera) {
     int width = 0, height = 0;
     outputSize(width, height);
     if (window_) {

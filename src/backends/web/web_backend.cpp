@@ -1,11 +1,10 @@
-// The browser backend's side in C++: it asks the page for the canvas size, hands over the
-// input gathered by the page's handlers, and passes each frame's commands to the canvas.
+// The browser backend's side in C++: it asks the page for the canvas size and passes each
+// frame's commands to the canvas.
 #include "backends/web/web_backend.h"
 
 #include <emscripten.h>
 
 #include "platform/camera.h"
-#include "platform/input.h"
 
 extern "C" {
 // In web_library.js.
@@ -15,8 +14,7 @@ void fh_web_draw(const void* frame, const void* commands, int count);
 
 namespace fh::web {
 
-void WebBackend::poll(InputState& input, Camera& camera) {
-    pointer_.begin(input);
+void WebBackend::poll(InputEvents&, Camera& camera) {
     int width = 0, height = 0;
     fh_web_canvas_size(&width, &height);
     if (width > 0 && height > 0) camera.setScreen(width, height);

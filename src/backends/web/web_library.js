@@ -307,13 +307,13 @@ mergeInto(LibraryManager.library, {
           var t = e.changedTouches[i], p = at(t.clientX, t.clientY);
           _fh_web_touch(phase, t.identifier, p[0], p[1]);
         }
-        if (phase === 2) gesture();
+        if (phase >= 2) gesture();
       };
     }
     canvas.addEventListener('touchstart', touches(0), {passive: false});
     canvas.addEventListener('touchmove', touches(1), {passive: false});
     canvas.addEventListener('touchend', touches(2), {passive: false});
-    canvas.addEventListener('touchcancel', touches(2), {passive: false});
+    canvas.addEventListener('touchcancel', touches(3), {passive: false});
     canvas.addEventListener('mousedown', function (e) {
       if (e.button !== 0) return;
       var p = at(e.clientX, e.clientY);
