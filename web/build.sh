@@ -17,7 +17,10 @@ cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 mkdir -p "$out"
 cp "$build"/farmhurdles.js "$build"/farmhurdles.wasm "$build"/farmhurdles.data "$out"/
 cp "$root"/src/backends/web/shell.html "$out"/index.html
-cp "$root"/src/backends/web/manifest.webmanifest "$out"/
+# The version is CMake's project version, the same as the desktop game's --version.
+version="$(sed -n 's/^project(FarmHurdles VERSION \([0-9][0-9.]*\).*/\1/p' "$root"/CMakeLists.txt)"
+[ -n "$version" ] || { echo "web/build.sh: no project version in CMakeLists.txt" >&2; exit 1; }
+sed "s/@PROJECT_VERSION@/$version/" "$root"/src/backends/web/manifest.webmanifest > "$out"/manifest.webmanifest
 python3 "$root"/src/backends/web/make_icon.py "$out"/icon-192.png 192
 python3 "$root"/src/backends/web/make_icon.py "$out"/icon-512.png 512
 echo "web/build.sh: the page is in $out"

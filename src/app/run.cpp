@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/asset_dirs.h"
 #include "app/content_check.h"
 #include "app/demo_player.h"
 #include "app/frame_driver.h"
@@ -32,17 +33,6 @@ namespace fh::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string defaultAssets() {
-    std::error_code ec;
-#ifdef FH_DEFAULT_ASSETS
-    if (fs::is_directory(FH_DEFAULT_ASSETS, ec)) return FH_DEFAULT_ASSETS;
-#endif
-    // An installed copy keeps its data beside the folder of the binary.
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return (exe.parent_path().parent_path() / "assets").string();
-    return "assets";
-}
 
 std::unique_ptr<Backend> makeWindowBackend(bool offscreen, Log& log) {
     SdlOptions options;
@@ -84,7 +74,7 @@ int run(const Options& o) {
     }
 
     // Every scene is built once now, so bad data stops the game before anything is saved.
-    std::string assets = o.assets.empty() ? defaultAssets() : o.assets;
+    std::string assets = o.assets.empty() ? defaultAssetsDir() : o.assets;
     try {
         if (o.fixture.empty()) {
             engine.scenes().loadAssets(assets);
