@@ -60,12 +60,9 @@ public:
     /// One turn: runs a frame, unless the browser's frame period has not passed yet.
     /// True when a frame ran.
     bool tick();
-    /// Frames until the run is over; returns its exit status.
+    /// Frames until the run is over; returns its exit status: 0, 1 when a screenshot could
+    /// not be written, 3 when a script failed.
     int run();
-
-    bool over() const { return over_; }
-    /// 0 so far; 1 after a screenshot could not be written; 3 once a script failed.
-    int status() const { return status_; }
 
 private:
     void fail(const std::string& message, int status);
