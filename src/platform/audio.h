@@ -65,9 +65,16 @@ public:
     bool paused() const;
 
     /// Mixes the next `frames` stereo frames (2 x frames floats) into `out`. Never allocates.
-    /// Not thread-safe: a backend that mixes on the audio device's thread must hold a lock
-    /// (e.g. SDL_LockAudioDevice) around the game's channel calls or around mix.
+    /// May be called from another thread than the game's: it and every channel call take
+    /// the same short lock, so a device must not call it from a callback that may not wait
+    /// (it plays from a ring the game side fills ahead instead).
     void mix(float* out, int frames);
+
+    /// From now on every frame mix() hands out is also written to `file`, a 48 kHz stereo
+    /// float WAV. False when the file cannot be created.
+    bool recordTo(const std::string& file);
+    /// Ends the recording; false when any of it could not be written (a full disk).
+    bool finishRecording();
 
 private:
     struct Impl;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/audio/clip_library.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/wav_writer.h"
 #include "platform/trace.h"
 
 namespace fh {
@@ -19,29 +21,45 @@ double traceVolume(float v) { return std::round(static_cast<double>(v) * 10000.0
 /// playing, resuming what is not paused, stopping twice) leaves no trace.
 class TracedChannel final : public AudioChannel {
 public:
-    TracedChannel(std::string name, Trace& trace, audio::MixChannel& channel)
-        : name_(std::move(name)), trace_(trace), channel_(channel) {}
+    TracedChannel(std::string name, Trace& trace, audio::MixChannel& channel, std::mutex& mixing)
+        : name_(std::move(name)), trace_(trace), channel_(channel), mixing_(mixing) {}
 
     const std::string& name() const override { return name_; }
 
-    void setClip(const Clip* clip) override { channel_.setClip(clip); }
-    const Clip* clip() const override { return channel_.clip(); }
+    void setClip(const Clip* clip) override {
+        Lock lock(mixing_);
+        channel_.setClip(clip);
+    }
+    const Clip* clip() const override {
+        Lock lock(mixing_);
+        return channel_.clip();
+    }
     void play() override {
-        channel_.play();
+        {
+            Lock lock(mixing_);
+            channel_.play();
+        }
         traceMusic("play");
     }
     void pause() override {
-        if (channel_.pause()) traceMusic("pause");
+        if (locked([&] { return channel_.pause(); })) traceMusic("pause");
     }
     void resume() override {
-        if (channel_.resume()) traceMusic("resume");
+        if (locked([&] { return channel_.resume(); })) traceMusic("resume");
     }
     void stop() override {
-        if (channel_.stop()) traceMusic("stop");
+        if (locked([&] { return channel_.stop(); })) traceMusic("stop");
     }
-    bool isPlaying() const override { return channel_.isPlaying(); }
-    bool isPaused() const override { return channel_.isPaused(); }
-    void setLoop(bool loop) override { channel_.setLoop(loop); }
+    bool isPlaying() const override {
+        return locked([&] { return channel_.isPlaying(); });
+    }
+    bool isPaused() const override {
+        return locked([&] { return channel_.isPaused(); });
+    }
+    void setLoop(bool loop) override {
+        Lock lock(mixing_);
+        channel_.setLoop(loop);
+    }
 
     void playOneShot(const Clip* clip, float volume) override {
         volume = std::clamp(volume, 0.0f, 1.0f);
@@ -49,33 +67,49 @@ public:
         // authored sounds is easy to spot.
         trace_.emit("sound", {{"clip", std::string_view(clip ? clip->name : std::string())},
                               {"volume", traceVolume(volume)}});
+        Lock lock(mixing_);
         channel_.playOneShot(clip, volume);
     }
 
     void setMute(bool mute) override {
-        channel_.setMute(mute);
+        {
+            Lock lock(mixing_);
+            channel_.setMute(mute);
+        }
         trace_.emit("mute", {{"channel", std::string_view(name_)}, {"value", mute}});
     }
-    bool mute() const override { return channel_.mute(); }
+    bool mute() const override {
+        return locked([&] { return channel_.mute(); });
+    }
 
 private:
+    using Lock = std::lock_guard<std::mutex>;
+    template <class F>
+    bool locked(F f) const {
+        Lock lock(mixing_);
+        return f();
+    }
+
     void traceMusic(const char* action) {
-        const Clip* clip = channel_.clip();
+        const Clip* current = clip();
         trace_.emit("music", {{"action", std::string_view(action)},
-                              {"clip", std::string_view(clip ? clip->name : std::string())}});
+                              {"clip", std::string_view(current ? current->name : std::string())}});
     }
 
     std::string name_;
     Trace& trace_;
     audio::MixChannel& channel_;
+    std::mutex& mixing_;  // the mixer may be mixing on the audio device's side
 };
 
 }  // namespace
 
 struct Audio::Impl {
     explicit Impl(Trace& trace)
-        : music("music", trace, mixer.music()), effects("effects", trace, mixer.effects()) {}
+        : music("music", trace, mixer.music(), mixing), effects("effects", trace, mixer.effects(), mixing) {}
+    std::mutex mixing;  // every channel call and every mix holds it
     audio::ClipLibrary clips;
+    audio::WavWriter recording;
     audio::Mixer mixer;  // before the channels, which hold on to its own
     TracedChannel music;
     TracedChannel effects;
@@ -98,9 +132,29 @@ AudioChannel* Audio::channel(const std::string& name) {
     return nullptr;
 }
 
-void Audio::setPaused(bool paused) { impl_->mixer.setPaused(paused); }
-bool Audio::paused() const { return impl_->mixer.paused(); }
+void Audio::setPaused(bool paused) {
+    std::lock_guard<std::mutex> lock(impl_->mixing);
+    impl_->mixer.setPaused(paused);
+}
+bool Audio::paused() const {
+    std::lock_guard<std::mutex> lock(impl_->mixing);
+    return impl_->mixer.paused();
+}
 
-void Audio::mix(float* out, int frames) { impl_->mixer.mix(out, frames); }
+void Audio::mix(float* out, int frames) {
+    std::lock_guard<std::mutex> lock(impl_->mixing);
+    impl_->mixer.mix(out, frames);
+    if (impl_->recording.isOpen()) impl_->recording.write(out, frames);
+}
+
+bool Audio::recordTo(const std::string& file) {
+    std::lock_guard<std::mutex> lock(impl_->mixing);
+    return impl_->recording.open(file);
+}
+
+bool Audio::finishRecording() {
+    std::lock_guard<std::mutex> lock(impl_->mixing);
+    return impl_->recording.close();
+}
 
 }  // namespace fh
