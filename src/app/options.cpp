@@ -75,6 +75,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.scene = value();
         else if (arg == "--trace")
             o.trace = value();
+        else if (arg == "--record-audio")
+            o.recordAudio = value();
         else if (arg == "--input")
             o.input = value();
         else if (arg == "--seconds")
@@ -118,6 +120,8 @@ Options:
   --pref KEY=VALUE       set a saved value before the first scene starts (repeatable);
                          a VALUE of digits (optional leading minus) is stored as a number
   --trace FILE           write one JSON line per game event to FILE ("-": stdout)
+  --record-audio FILE    write every frame of sound the mixer sends to FILE, a 48 kHz
+                         stereo float WAV; with --headless 1/30 s of it each frame
   --input FILE           play an input script (see README.md)
   --demo                 the game plays itself from the main menu to the end of
                          level 5, a wrong object first at every station, and

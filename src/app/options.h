@@ -31,6 +31,7 @@ struct Options {
     std::string fixture;            ///< one scene file instead of the build order
     std::string scene;              ///< first scene ("" = build position 0)
     std::string trace;              ///< "-" = stdout
+    std::string recordAudio;        ///< WAV file of everything mixed ("" = none)
     std::string input;              ///< input script file
     std::optional<double> seconds;  ///< stop after this much unscaled time
     double waitLimit = 120;         ///< unscaled seconds a script waits for anything

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/asset_dirs.h"
+#include "app/audio_pull.h"
 #include "app/content_check.h"
 #include "app/demo_player.h"
 #include "app/frame_driver.h"
@@ -53,6 +54,10 @@ int run(const Options& o) {
     // the very first scene.
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         fail("--trace: cannot write \"" + o.trace + "\"");
+        return kBadInput;
+    }
+    if (!o.recordAudio.empty() && !engine.audio().recordTo(o.recordAudio)) {
+        fail("--record-audio: cannot write \"" + o.recordAudio + "\"");
         return kBadInput;
     }
     std::unique_ptr<InputScriptPlayer> script;
@@ -117,6 +122,7 @@ int run(const Options& o) {
         fail(e.what());
         return kFailure;
     }
+    if (!o.recordAudio.empty() && o.headless) backend = pullAudioEachFrame(std::move(backend));
     engine.setBackend(backend.get());
 
     // A headless run with nothing to end it would never end.
@@ -136,6 +142,10 @@ int run(const Options& o) {
     driver.stopAt(stopAt);
     int status = driver.run();
     engine.setBackend(nullptr);
+    if (!o.recordAudio.empty() && !engine.audio().finishRecording()) {
+        fail("--record-audio: could not write all of \"" + o.recordAudio + "\"");
+        return kFailure;
+    }
     return status;
 }
 
