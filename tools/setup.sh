@@ -11,7 +11,7 @@ set -euo pipefail
 
 game=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev fonts-noto-color-emoji fonts-noto-core fontconfig python3)
-tests=(libgtest-dev googletest xvfb xauth xdotool clang desktop-file-utils appstream)
+tests=(libgtest-dev googletest xvfb xauth xdotool clang desktop-file-utils appstream libebur128-dev)
 web=(emscripten nodejs npm chromium)
 
 usage() { echo "usage: tools/setup.sh [game|tests|web|all]..." >&2; exit 2; }

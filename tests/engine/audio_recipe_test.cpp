@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/audio/audio_synth.h"
+#include "engine/audio/loudness.h"
 #include "engine/data/scene_library.h"
 #include "platform/audio.h"
 #include "platform/trace.h"
@@ -124,35 +125,29 @@ TEST(Synthesis, AnEffectLastsAsLongAsItsVoices) {
     for (size_t i = 12100; i < 23900; ++i) ASSERT_EQ(s[i], 0.0f) << "between the voices, at " << i;
 }
 
-TEST(Synthesis, ClipsPeakAtTheirVolumeUnlessTheyAreSteadyAndLoud) {
-    struct Case {
-        const char* voice;
-        float peak, rms;  // expected; < 0: not checked
+TEST(Synthesis, ClipsOfEveryShapeLandOnOneLoudnessWithTheirPeaksUnderTheCeiling) {
+    // A bang, a steady whistle and a buzz sound alike loud however their peaks compare; a
+    // click with a sharp spike keeps its loudness by having the spike bent under the ceiling.
+    const char* voices[] = {
+        R"({"wave": "noise", "length": 0.5, "decay": 0.1, "sustain": 0})",
+        R"({"wave": "sine", "length": 1})",
+        R"({"wave": "square", "duty": 0.2, "length": 1})",
+        R"({"wave": "sine", "freq": 2000, "length": 0.04, "attack": 0.0005, "decay": 0.01, "sustain": 0.02})",
     };
-    const Case cases[] = {
-        {R"({"wave": "noise", "length": 0.5, "decay": 0.1, "sustain": 0})", 0.5f, -1},  // a bang
-        {R"({"wave": "sine", "length": 1})", -1, 0.15f},                                // a steady whistle
-        {R"({"wave": "square", "length": 1})", -1, 0.15f},
-    };
-    for (const Case& c : cases) {
-        const Recipe r =
-            only(std::string(R"({"clips": {"x": {"volume": 0.5, "voices": [)") + c.voice + "]}}}");
+    for (const char* voice : voices) {
+        const Recipe r = only(std::string(R"({"clips": {"x": {"volume": 0.5, "voices": [)") + voice + "]}}}");
         const std::vector<float> s = synthesise(r);
         float peak = 0;
-        double energy = 0;
-        for (float x : s) {
-            peak = std::max(peak, std::fabs(x));
-            energy += static_cast<double>(x) * x;
-        }
-        const double rms = std::sqrt(energy / static_cast<double>(s.size()));
-        EXPECT_LE(peak, 0.5f + 1e-6f) << c.voice;
-        if (c.peak >= 0) {
-            EXPECT_FLOAT_EQ(peak, c.peak) << c.voice;
-        }
-        if (c.rms >= 0) {
-            EXPECT_NEAR(rms, c.rms, 1e-4) << c.voice;
-        }
+        for (float x : s) peak = std::max(peak, std::fabs(x));
+        EXPECT_NEAR(estimateLoudness(s), kEffectLoudness, 0.1) << voice;
+        EXPECT_LT(peak, kClipCeiling) << voice;
     }
+    // Not normalised: the volume is a plain gain on what the voices make.
+    const Recipe plain = only(R"({"clips": {"x": {"normalize": false, "volume": 0.5, "voices": [
+        {"wave": "square", "length": 0.5, "attack": 0, "release": 0}]}}})");
+    float peak = 0;
+    for (float x : synthesise(plain)) peak = std::max(peak, std::fabs(x));
+    EXPECT_NEAR(peak, 0.5f, 0.02f);
 }
 
 TEST(Synthesis, ARepeatedVoiceSoundsAtEveryRepeat) {
@@ -280,9 +275,11 @@ TEST(GameSounds, TheShippedLibraryHoldsEveryClipTheGameNeeds) {
     Trace trace;
     Audio audio(trace);
     std::vector<std::string> files;
+    // Sound libraries sit in sounds/ folders: the shared ones and each station's own.
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(FH_SOURCE_DIR) + "/assets/sounds"))
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+         std::filesystem::recursive_directory_iterator(std::string(FH_SOURCE_DIR) + "/assets"))
+        if (entry.path().extension() == ".json" && entry.path().parent_path().filename() == "sounds")
+            files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     audio.loadLibraries(files);
 

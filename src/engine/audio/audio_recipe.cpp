@@ -10,8 +10,12 @@
 
 #include "engine/base/data_error.h"
 #include "engine/base/data_json.h"
+#include "engine/audio/loudness.h"
 
 namespace fh::audio {
+
+double loudnessTarget(const Recipe& r) { return loops(r) ? kMusicLoudness : kEffectLoudness; }
+
 namespace {
 
 using nlohmann::json;

@@ -69,13 +69,18 @@ struct Music {
 
 struct Recipe {
     std::string name;
-    float seconds = -1;   ///< < 0: as long as its voices
-    float volume = 0.8f;  ///< peak level after normalising (or a plain gain)
-    bool normalize = true;
+    float seconds = -1;     ///< < 0: as long as its voices
+    float volume = 0.8f;    ///< the plain gain of a clip that is not normalised
+    bool normalize = true;  ///< brought to its kind's loudness (loudness.h), DC out, peaks under -1 dBFS
     std::vector<Voice> voices;
     bool isMusic = false;
     Music music;
 };
+
+/// A tune that loops is the game's music; everything else (effects, jingles) is an effect.
+inline bool loops(const Recipe& r) { return r.isMusic && r.music.loop; }
+/// The loudness (LUFS) a normalised clip of this kind is brought to.
+double loudnessTarget(const Recipe& r);
 
 /// Parses a sound library text; `file` names it in errors. Throws fh::DataError with one line
 /// naming the file, the clip and the field.

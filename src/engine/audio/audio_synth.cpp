@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/audio/loudness.h"
 #include "platform/audio.h"
 
 namespace fh::audio {
@@ -164,6 +165,13 @@ void renderVoice(const Voice& v, uint32_t seed, float* out, long outLen) {
     const float popChance = (v.freq > 0 ? v.freq : 30) / kSr;
     const bool white = v.freq <= 0 || v.freq >= kSr * 0.5f;
 
+    // The voice is rendered aside, with the level it has at each sample, so that its DC
+    // (a narrow pulse, a lopsided drive) can be taken out in the shape of its own envelope:
+    // silence around it stays exact silence.
+    thread_local std::vector<float> sound, shape;
+    sound.assign(static_cast<size_t>(audible), 0.0f);
+    shape.assign(static_cast<size_t>(audible), 0.0f);
+
     constexpr int kBlock = 64;
     float freq[kBlock], level[kBlock], x[kBlock];
     for (long b0 = 0; b0 < audible; b0 += kBlock) {
@@ -307,9 +315,18 @@ void renderVoice(const Voice& v, uint32_t seed, float* out, long outLen) {
         }
         const float step = (g1 - g0) / static_cast<float>(m);
         for (int i = 0; i < m; ++i) level[i] *= g0 + step * static_cast<float>(i);
-        float* dst = out + b0;
-        for (int i = 0; i < m; ++i) dst[i] += x[i] * level[i];
+        for (int i = 0; i < m; ++i) {
+            sound[static_cast<size_t>(b0 + i)] = x[i] * level[i];
+            shape[static_cast<size_t>(b0 + i)] = level[i];
+        }
     }
+    double dc = 0, weight = 0;
+    for (long i = 0; i < audible; ++i) {
+        dc += sound[static_cast<size_t>(i)];
+        weight += shape[static_cast<size_t>(i)];
+    }
+    const float k = weight > 0 ? static_cast<float>(dc / weight) : 0.0f;
+    for (long i = 0; i < audible; ++i) out[i] += sound[static_cast<size_t>(i)] - k * shape[static_cast<size_t>(i)];
 }
 
 uint32_t nameSeed(const std::string& name) {
@@ -432,23 +449,11 @@ std::vector<float> synthMusic(const Recipe& r) {
 
 std::vector<float> synthesise(const Recipe& recipe) {
     std::vector<float> out = recipe.isMusic ? synthMusic(recipe) : synthEffect(recipe);
-    float gain = recipe.volume;
     if (recipe.normalize) {
-        // Peak first; then a steady sound (a siren, an engine) is held down to a loudness
-        // ceiling so it doesn't drown a bang that shares the same peak.
-        constexpr double kLoudest = 0.3;  // RMS at a volume of 1
-        float peak = 0;
-        double energy = 0;
-        for (float x : out) {
-            peak = std::max(peak, std::fabs(x));
-            energy += static_cast<double>(x) * x;
-        }
-        gain = peak > 0 ? recipe.volume / peak : 0;
-        const double rms = out.empty() ? 0 : std::sqrt(energy / static_cast<double>(out.size())) * gain;
-        const double ceiling = kLoudest * recipe.volume;
-        if (rms > ceiling) gain = static_cast<float>(gain * ceiling / rms);
+        master(out, loudnessTarget(recipe), loops(recipe));
+    } else {
+        for (float& x : out) x *= recipe.volume;
     }
-    for (float& x : out) x *= gain;
     return out;
 }
 
