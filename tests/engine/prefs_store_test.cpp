@@ -1,5 +1,7 @@
-// The saved preferences: values survive a reopen, a broken file is kept aside, read-only
-// runs write nothing, and a writer killed at any moment leaves a whole file behind.
+// The saved preferences: values survive a reopen, a broken file is kept aside, a value of
+// the wrong type costs only its key, read-only runs write nothing, a frame's changes are
+// saved together, two copies of the game on one folder keep each other's progress, and a
+// writer killed at any moment leaves a whole file behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,48 +14,14 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <variant>
 
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/trace.h"
+#include "prefs_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-std::vector<fs::path> brokenFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("prefs.json.broken-", 0) == 0) out.push_back(e.path());
-    return out;
-}
-
-struct Store {
-    fh::Trace trace;
-    fh::Log log{trace};
-    fh::Preferences prefs{log, trace};
-};
-
-class PrefsStore : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "fh_prefs_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path file() const { return dir / "prefs.json"; }
-};
+using namespace prefs_fixture;
 
 TEST_F(PrefsStore, ValuesSurviveAReopen) {
     const std::pair<const char*, int> ints[] = {
@@ -75,7 +43,7 @@ TEST_F(PrefsStore, ValuesSurviveAReopen) {
     EXPECT_EQ(s.prefs.getInt("Music", 9), 9);
     EXPECT_EQ(s.prefs.getString("ClearLevels", "none"), "none");
     EXPECT_EQ(s.prefs.getInt("PlayingStage", -1), -1);
-    EXPECT_FALSE(fs::exists(dir / "nested" / "folder" / "prefs.json.tmp"));
+    EXPECT_TRUE(tempFiles(dir / "nested" / "folder").empty());
     EXPECT_TRUE(s.log.lines().empty());
 }
 
@@ -94,13 +62,13 @@ TEST_F(PrefsStore, EverySetIsTraced) {
 }
 
 TEST_F(PrefsStore, BrokenFileIsKeptAsideAndTheGameStartsFromDefaults) {
+    // A value of the wrong type is not a broken file: see WrongTypedValuesDropOnlyTheirKey.
     const char* broken[] = {
         "{\"ClearLevels\": 3",             // cut short
         "",                                // empty
         "[1, 2]",                          // not an object
-        "{\"ClearLevels\": 1.5}",          // not a whole number
-        "{\"Music\": {\"on\": true}}",     // nested
-        "{\"ClearLevels\": 99999999999}",  // out of range
+        "\"ClearLevels\"",                 // not an object either
+        "{\"ClearLevels\": 3} 4",          // something after the object
         "\x89PNG\r\n\x1a\n",               // some other file
     };
     for (const char* text : broken) {
@@ -156,7 +124,7 @@ TEST_F(PrefsStore, ReadOnlyStoreWritesNothing) {
     EXPECT_EQ(s.prefs.getInt("ClearLevels", 0), 5);  // still kept in memory
     EXPECT_EQ(slurp(file()), "{not json");           // the broken file is left as it is
     EXPECT_TRUE(brokenFiles(dir).empty());
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_TRUE(tempFiles(dir).empty());
 }
 
 TEST_F(PrefsStore, AFolderThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
@@ -175,6 +143,176 @@ TEST_F(PrefsStore, AFolderThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
     const auto saved = fh::Preferences::parse(slurp(file()));
     EXPECT_EQ(saved.at("ClearLevels"), fh::Preferences::Value(5));
     EXPECT_EQ(s.log.lines().size(), 2u);
+}
+
+TEST_F(PrefsStore, AValueOfTheWrongTypeCostsOnlyItsKey) {
+    using Expect = std::vector<std::pair<const char*, fh::Preferences::Value>>;
+    struct Case {
+        const char* text;
+        Expect loaded;
+        const char* dropped;  ///< the key the one log line names; nullptr: no log line
+    };
+    const Case cases[] = {
+        {R"({"ClearLevels": 3.0, "Music": "OFF"})", {{"Music", "OFF"}}, "ClearLevels"},
+        {R"({"PlayingLevel": 1.5, "ClearLevels": 2})", {{"ClearLevels", 2}}, "PlayingLevel"},
+        {R"({"Sound": true, "PlayingStage": 3})", {{"PlayingStage", 3}}, "Sound"},
+        {R"({"Sound": null, "Music": "ON"})", {{"Music", "ON"}}, "Sound"},
+        {R"({"Music": {"on": true}, "Sound": "OFF"})", {{"Sound", "OFF"}}, "Music"},
+        {R"({"Music": ["ON"], "ClearLevels": 1})", {{"ClearLevels", 1}}, "Music"},
+        {R"({"ClearLevels": 99999999999, "Sound": "ON"})", {{"Sound", "ON"}}, "ClearLevels"},
+        {R"({"PlayingLevel": -99999999999, "Sound": "ON"})", {{"Sound", "ON"}}, "PlayingLevel"},
+        // A save that locks level 1 would leave nothing to play; other odd values stay.
+        {R"({"ClearLevels": -1, "PlayingLevel": -3, "PlayingStage": 99})",
+         {{"ClearLevels", 0}, {"PlayingLevel", -3}, {"PlayingStage", 99}},
+         nullptr},
+        {R"({"ClearLevels": -2147483648})", {{"ClearLevels", 0}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        spit(file(), c.text);
+        Store s;
+        s.prefs.open(dir.string());
+        for (auto& [key, value] : c.loaded) {
+            if (auto* i = std::get_if<int>(&value))
+                EXPECT_EQ(s.prefs.getInt(key, 12345), *i) << key;
+            else
+                EXPECT_EQ(s.prefs.getString(key, "?"), std::get<std::string>(value)) << key;
+        }
+        if (c.dropped) {
+            EXPECT_FALSE(s.prefs.has(c.dropped));
+            ASSERT_EQ(s.log.lines().size(), 1u);
+            EXPECT_NE(s.log.lines()[0].find(std::string("\"") + c.dropped + "\""), std::string::npos)
+                << s.log.lines()[0];
+        } else {
+            EXPECT_TRUE(s.log.lines().empty());
+        }
+        EXPECT_EQ(slurp(file()), c.text);  // not a broken file: left where it is
+        EXPECT_TRUE(brokenFiles(dir).empty());
+    }
+}
+
+TEST_F(PrefsStore, AFramesChangesAreSavedTogetherWhenItEnds) {
+    const std::string before = R"({"ClearLevels": 0, "PlayingLevel": 1, "PlayingStage": 4})";
+    spit(file(), before);
+    Store s;
+    int traced = 0;
+    s.trace.setListener([&](std::string_view e, const auto&) { traced += e == "pref"; });
+    s.prefs.open(dir.string());
+    {
+        fh::Preferences::FrameGroup frame(s.prefs);
+        s.prefs.setInt("PlayingLevel", 1);
+        s.prefs.setInt("PlayingStage", 5);
+        {
+            fh::Preferences::FrameGroup inner(s.prefs);  // only the outermost saves
+            s.prefs.setInt("ClearLevels", 1);
+        }
+        EXPECT_EQ(slurp(file()), before);
+        EXPECT_EQ(s.prefs.getInt("PlayingStage", 0), 5);  // the game sees its change at once
+        EXPECT_EQ(traced, 3);                             // and every set is traced as it is made
+    }
+    EXPECT_EQ(saved(), (Values{{"ClearLevels", 1}, {"PlayingLevel", 1}, {"PlayingStage", 5}}));
+
+    // A frame cut short by an exception saves nothing of it.
+    try {
+        fh::Preferences::FrameGroup frame(s.prefs);
+        s.prefs.setInt("PlayingStage", 0);
+        throw std::runtime_error("a behaviour failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(std::get<int>(saved().at("PlayingStage")), 5);
+}
+
+TEST_F(PrefsStore, AFrameWhoseSaveFailsIsSavedWholeByTheNextOne) {
+    // Each step of a save that can fail; the frame's changes stay pending, all of them.
+    const char* steps[] = {"lock", "open", "create", "write", "sync", "rename"};
+    const std::string before = R"({"ClearLevels": 1, "PlayingLevel": 1, "PlayingStage": 5})";
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        spit(file(), before);
+        Store s;
+        s.prefs.open(dir.string());
+        fh::Preferences::setFaultHook([&](std::string_view at) { return at == step ? EIO : 0; });
+        {
+            fh::Preferences::FrameGroup frame(s.prefs);
+            s.prefs.setInt("PlayingLevel", 2);
+            s.prefs.setInt("PlayingStage", 0);
+        }
+        fh::Preferences::setFaultHook({});
+        EXPECT_EQ(slurp(file()), before);
+        EXPECT_TRUE(tempFiles(dir).empty());
+        ASSERT_EQ(s.log.lines().size(), 1u);
+        EXPECT_NE(s.log.lines()[0].find("not saved"), std::string::npos) << s.log.lines()[0];
+        {
+            fh::Preferences::FrameGroup frame(s.prefs);
+            s.prefs.setString("Music", "OFF");
+        }
+        EXPECT_EQ(saved(), (Values{{"ClearLevels", 1}, {"Music", "OFF"}, {"PlayingLevel", 2}, {"PlayingStage", 0}}));
+        EXPECT_EQ(s.log.lines().size(), 2u);  // "works again"
+    }
+}
+
+TEST_F(PrefsStore, TwoCopiesOnOneFolderKeepEachOthersProgress) {
+    struct Set {
+        int copy;  ///< 0 or 1: which copy of the game sets it
+        const char* key;
+        fh::Preferences::Value value;
+    };
+    struct Case {
+        const char* what;
+        const char* before;  ///< the file both copies start from
+        std::vector<Set> sets;
+        Values after;
+    };
+    const Case cases[] = {
+        {"what the other did not change is not written back",
+         "{}",
+         {{0, "ClearLevels", 3}, {0, "PlayingLevel", 3}, {1, "Music", "OFF"}},
+         {{"ClearLevels", 3}, {"Music", "OFF"}, {"PlayingLevel", 3}}},
+        {"levels the other cleared meanwhile stay cleared",
+         R"({"ClearLevels": 1})",
+         {{0, "ClearLevels", 4}, {1, "ClearLevels", 2}},
+         {{"ClearLevels", 4}}},
+        {"a key the other set first is not lost",
+         "{}",
+         {{0, "ClearLevels", 2}, {1, "PlayingStage", 1}, {0, "Sound", "OFF"}},
+         {{"ClearLevels", 2}, {"PlayingStage", 1}, {"Sound", "OFF"}}},
+        {"the resume point is the one saved last",
+         R"({"PlayingLevel": 1, "PlayingStage": 2})",
+         {{0, "PlayingLevel", 3}, {0, "PlayingStage", 0}, {1, "PlayingStage", 4}},
+         {{"PlayingLevel", 3}, {"PlayingStage", 4}}},
+        {"a copy may lower what nobody else changed",
+         R"({"ClearLevels": 3})",
+         {{1, "ClearLevels", 1}},
+         {{"ClearLevels", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        spit(file(), c.before);
+        Store copies[2];
+        for (auto& copy : copies) copy.prefs.open(dir.string());
+        for (const Set& set : c.sets) {
+            if (auto* i = std::get_if<int>(&set.value))
+                copies[set.copy].prefs.setInt(set.key, *i);
+            else
+                copies[set.copy].prefs.setString(set.key, std::get<std::string>(set.value));
+        }
+        EXPECT_EQ(saved(), c.after);
+        // The copy that saved last now plays on with what the file holds.
+        const fh::Preferences& last = copies[c.sets.back().copy].prefs;
+        for (auto& [key, value] : c.after) {
+            if (auto* i = std::get_if<int>(&value))
+                EXPECT_EQ(last.getInt(key, -100), *i) << key;
+            else
+                EXPECT_EQ(last.getString(key, "?"), std::get<std::string>(value)) << key;
+        }
+        EXPECT_TRUE(tempFiles(dir).empty());
+    }
 }
 
 TEST_F(PrefsStore, WriterKilledAtAnyMomentLeavesAWholeFile) {
