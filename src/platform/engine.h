@@ -89,11 +89,10 @@ public:
     int runningRoutines() const;
 
     // The frame
-    /// Runs one frame of `unscaledDt` seconds: input, starts, physics, behaviours,
-    /// routines, animators, end of frame, then the backend's render and audio.
+    /// Runs one frame of `unscaledDt` seconds, then the backend's render and audio. Its
+    /// phases, their order and the reasons for it are in engine/core/frame.cpp.
     void frame(float unscaledDt);
     const DrawList& drawList() const { return drawList_; }
-    bool inFrame() const { return inFrame_; }
 
     // UI, as the pointer and input scripts see it
     /// Visible, interactable controls (Button or Toggle) whose onClick, onPointerDown or
@@ -111,11 +110,9 @@ public:
 
     // Called by scene objects
     void objectActivated(SceneObject& object);  ///< first activation: creation now, start queued
-    /// Objects created by the loader/instantiate are registered here.
-    void adopt(SceneObject& object);
 
 private:
-    // The phases of a frame, in the order frame() runs them.
+    // The phases of a frame (frame.cpp; physics in contacts.cpp).
     void dispatchPointer();
     void runStarts();
     void physics(float dt);

@@ -1,0 +1,58 @@
+// What the engine keeps behind its interface, shared by the files it is written in:
+// engine.cpp (construction, objects, scenes, routines), frame.cpp (the frame and its
+// phases), contacts.cpp (bodies and contacts) and ui_queries.cpp (controls, hit tests,
+// drawn rectangles).
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+namespace fh {
+
+struct Engine::Impl {
+    struct Running {
+        SceneObject* host;
+        Routine routine;
+        double remaining;
+        long stamp;  ///< the first frame whose time counts against the wait comes after this one
+        bool done;
+    };
+    struct ZoneEntry {
+        SceneObject* object;
+        SceneObject* mover;  ///< nearest object up the tree (or itself) with a body; nullptr if none
+        Rect rect;
+    };
+    using Pair = std::pair<SceneObject*, SceneObject*>;
+
+    std::vector<SceneObject*> startQueue;
+    std::vector<Running> routines;
+    std::vector<SceneObject*> objects;          // scratch: active objects in tree order
+    std::vector<SceneObject*> queried;          // scratch of the UI queries, which may run mid-phase
+    std::vector<Behaviour*> behaviours;         // scratch: this frame's frame steps
+    std::vector<ZoneEntry> zones;               // scratch
+    std::vector<Pair> touching, nowTouching;    // contacts of the last frame and of this one
+
+    SceneObject* pressed = nullptr;  // the control the pointer went down on
+    bool wasDown = false;
+    bool hasPendingScene = false;
+    std::string pendingScene;
+    int building = 0;  // >0 while the loader builds: no lifecycle steps yet
+    bool loading = false;
+
+    Impl() {
+        startQueue.reserve(256);
+        routines.reserve(64);
+        objects.reserve(1024);
+        queried.reserve(1024);
+        behaviours.reserve(1024);
+        zones.reserve(128);
+        touching.reserve(256);
+        nowTouching.reserve(256);
+    }
+};
+
+}  // namespace fh
