@@ -1,7 +1,10 @@
 // The audio model: clips synthesised from recipes, a music channel, an effects channel
-// of overlapping one-shots, per-channel mute and a global pause. The mixer is
-// deterministic and produces 48 kHz interleaved stereo float frames; a backend pulls them.
+// of overlapping one-shots placed left to right, per-channel mute and a global pause, each
+// change of which fades (nothing starts or stops with a click). The mixer is deterministic
+// and produces 48 kHz interleaved stereo float frames; a backend pulls them.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +15,39 @@ class Trace;
 
 constexpr int kSampleRate = 48000;
 
-/// A synthesised sound, mono, at kSampleRate.
+/// A clip's samples, kept as 16-bit: half the memory of float, and finer than any speaker.
+/// Read back as floats in [-1, 1].
+class ClipSamples {
+public:
+    ClipSamples() = default;
+    ClipSamples(const std::vector<float>& v) { assign(v); }  // NOLINT: a clip is made from floats
+    void assign(const std::vector<float>& v) {
+        pcm_.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) pcm_[i] = quantise(v[i]);
+    }
+    void assign(size_t n, float v) { pcm_.assign(n, quantise(v)); }
+    void push_back(float v) { pcm_.push_back(quantise(v)); }
+    size_t size() const { return pcm_.size(); }
+    bool empty() const { return pcm_.empty(); }
+    float operator[](size_t i) const { return static_cast<float>(pcm_[i]) * (1.0f / kFull); }
+    size_t bytes() const { return pcm_.size() * sizeof(int16_t); }
+
+private:
+    static constexpr float kFull = 32767;
+    static int16_t quantise(float v) {
+        const float c = v < -1 ? -1 : (v > 1 ? 1 : v);
+        return static_cast<int16_t>(c * kFull + (c < 0 ? -0.5f : 0.5f));
+    }
+    std::vector<int16_t> pcm_;
+};
+
+/// A synthesised sound at kSampleRate: mono, or interleaved stereo (the music).
 struct Clip {
     std::string name;
-    std::vector<float> samples;
-    float seconds() const { return static_cast<float>(samples.size()) / kSampleRate; }
+    ClipSamples samples;
+    int channels = 1;
+    size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
+    float seconds() const { return static_cast<float>(frames()) / kSampleRate; }
 };
 
 /// A channel as the game sees it. The music channel plays one clip; the effects channel
@@ -36,6 +67,8 @@ struct AudioChannel {
     virtual void setLoop(bool loop) = 0;
     // Effects
     virtual void playOneShot(const Clip* clip, float volume) = 0;  ///< a null clip plays nothing
+    /// The same, placed between the left (-1) and the right (1) speaker: where it happens on screen.
+    virtual void playOneShot(const Clip* clip, float volume, float pan) = 0;
     // Both
     virtual void setMute(bool mute) = 0;
     virtual bool mute() const = 0;

@@ -61,14 +61,15 @@ public:
         channel_.setLoop(loop);
     }
 
-    void playOneShot(const Clip* clip, float volume) override {
+    void playOneShot(const Clip* clip, float volume) override { playOneShot(clip, volume, 0); }
+    void playOneShot(const Clip* clip, float volume, float pan) override {
         volume = std::clamp(volume, 0.0f, 1.0f);
         // A missing clip plays nothing, yet the call shows in the trace so a gap in the
         // authored sounds is easy to spot.
         trace_.emit("sound", {{"clip", std::string_view(clip ? clip->name : std::string())},
                               {"volume", traceVolume(volume)}});
         Lock lock(mixing_);
-        channel_.playOneShot(clip, volume);
+        channel_.playOneShot(clip, volume, pan);
     }
 
     void setMute(bool mute) override {

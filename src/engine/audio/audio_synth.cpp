@@ -392,7 +392,16 @@ std::vector<float> synthEffect(const Recipe& r) {
     return out;
 }
 
-std::vector<float> synthMusic(const Recipe& r) {
+// Where a tune's tracks sit between the speakers: the first (the tune) and any drums in the
+// middle, the others spread out to both sides in turn.
+float trackPan(const Track& t, size_t index) {
+    if (index == 0 || t.voice.wave == Wave::Noise || t.voice.wave == Wave::Crackle) return 0;
+    const float side = index % 2 == 1 ? -1.0f : 1.0f;
+    return side * std::min(0.6f, 0.3f + 0.15f * static_cast<float>((index - 1) / 2));
+}
+
+// A tune in stereo: each track rendered once and laid into the left and the right at its pan.
+void synthMusic(const Recipe& r, std::vector<float>& left, std::vector<float>& right) {
     const float spb = 60.0f / r.music.bpm;
     float beats = 0, tail = 0;
     for (const Track& t : r.music.tracks) {
@@ -402,11 +411,14 @@ std::vector<float> synthMusic(const Recipe& r) {
     }
     float seconds = (r.music.loop ? beats : std::max(beats, tail)) * spb;
     if (r.seconds > 0) seconds = r.seconds;
-    std::vector<float> out(static_cast<size_t>(toSample(seconds)), 0.0f);
+    left.assign(static_cast<size_t>(toSample(seconds)), 0.0f);
+    right.assign(left.size(), 0.0f);
     const uint32_t base = nameSeed(r.name);
-    const long outLen = static_cast<long>(out.size());
+    const long outLen = static_cast<long>(left.size());
     for (size_t ti = 0; ti < r.music.tracks.size(); ++ti) {
         const Track& t = r.music.tracks[ti];
+        const float pan = trackPan(t, ti);
+        const float toLeft = pan > 0 ? 1 - pan : 1, toRight = pan < 0 ? 1 + pan : 1;
         Voice v = t.voice;
         const uint32_t seed = v.seed ? v.seed : base + static_cast<uint32_t>(ti) * 7919u;
         // Tunes repeat themselves: each distinct note (pitches and length) is rendered once and
@@ -438,23 +450,48 @@ std::vector<float> synthMusic(const Recipe& r) {
                     if (!r.music.loop) break;
                     at = 0;  // the tail of the last note starts the loop over
                 }
-                out[static_cast<size_t>(at)] += note[i];
+                left[static_cast<size_t>(at)] += note[i] * toLeft;
+                right[static_cast<size_t>(at)] += note[i] * toRight;
             }
         }
     }
-    return out;
 }
 
 }  // namespace
 
-std::vector<float> synthesise(const Recipe& recipe) {
-    std::vector<float> out = recipe.isMusic ? synthMusic(recipe) : synthEffect(recipe);
+Sound render(const Recipe& recipe) {
+    Sound out;
+    if (!recipe.isMusic) {
+        out.samples = synthEffect(recipe);
+        if (recipe.normalize)
+            master(out.samples, loudnessTarget(recipe), false);
+        else
+            for (float& x : out.samples) x *= recipe.volume;
+        return out;
+    }
+    std::vector<float> left, right;
+    synthMusic(recipe, left, right);
     if (recipe.normalize) {
-        master(out, loudnessTarget(recipe), loops(recipe));
+        masterStereo(left, right, loudnessTarget(recipe), loops(recipe));
     } else {
-        for (float& x : out) x *= recipe.volume;
+        for (float& x : left) x *= recipe.volume;
+        for (float& x : right) x *= recipe.volume;
+    }
+    out.channels = 2;
+    out.samples.resize(2 * left.size());
+    for (size_t i = 0; i < left.size(); ++i) {
+        out.samples[2 * i] = left[i];
+        out.samples[2 * i + 1] = right[i];
     }
     return out;
+}
+
+std::vector<float> synthesise(const Recipe& recipe) {
+    Sound s = render(recipe);
+    if (s.channels == 1) return std::move(s.samples);
+    std::vector<float> mid(s.samples.size() / 2);
+    for (size_t i = 0; i < mid.size(); ++i) mid[i] = 0.5f * (s.samples[2 * i] + s.samples[2 * i + 1]);
+    return mid;
 }
 
 }  // namespace fh::audio

@@ -34,11 +34,11 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return recipes[a].isMusic && !recipes[b].isMusic; });
-    std::vector<std::vector<float>> samples(recipes.size());
+    std::vector<Sound> samples(recipes.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < order.size(); k = next++)
-            samples[order[k]] = synthesise(recipes[order[k]]);
+            samples[order[k]] = render(recipes[order[k]]);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({cores - 1, size_t{7}, recipes.size() > 1 ? recipes.size() - 1 : 0});
@@ -55,7 +55,8 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
     for (size_t i = 0; i < recipes.size(); ++i) {
         Clip& c = clips_[recipes[i].name];
         c.name = recipes[i].name;
-        c.samples = std::move(samples[i]);
+        c.samples.assign(samples[i].samples);
+        c.channels = samples[i].channels;
         origin_[recipes[i].name] = *from[i];
     }
 }

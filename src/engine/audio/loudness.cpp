@@ -98,6 +98,26 @@ void scale(std::vector<float>& s, double gain) {
 
 }  // namespace
 
+void masterStereo(std::vector<float>& left, std::vector<float>& right, double targetLufs, bool loops) {
+    if (left.empty()) return;
+    if (!loops) {
+        fadeOut(left);
+        fadeOut(right);
+    }
+    std::vector<float> mid(left.size());
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < mid.size(); ++i) mid[i] = 0.5f * (left[i] + right[i]);
+        const double now = estimateLoudness(mid);
+        if (!std::isfinite(now)) return;
+        if (round > 0 && std::fabs(targetLufs - now) < 0.05) break;
+        const double gain = std::pow(10.0, (targetLufs - now) / 20);
+        scale(left, gain);
+        scale(right, gain);
+        bendPeaks(left);
+        bendPeaks(right);
+    }
+}
+
 void master(std::vector<float>& s, double targetLufs, bool loops) {
     if (s.empty()) return;
     if (!loops) fadeOut(s);

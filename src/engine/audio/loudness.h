@@ -25,5 +25,7 @@ std::vector<float> repeatedForLoudness(const std::vector<float>& samples);
 /// stays exact silence. A one-shot ends in a 5 ms fade, so a clip cut short by its
 /// "seconds" does not end in a step; a loop is left whole so its seam stays seamless.
 void master(std::vector<float>& samples, double targetLufs, bool loops);
+/// The same for a stereo clip, measured on the middle of its two sides.
+void masterStereo(std::vector<float>& left, std::vector<float>& right, double targetLufs, bool loops);
 
 }  // namespace fh::audio

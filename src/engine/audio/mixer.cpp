@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kEffectVoices = 32;
 constexpr int kMusicVoices = 8;  // one-shots on the music channel: allowed, never needed much
+constexpr int kChunk = 256;      // frames mixed at a time
 
 // A knee at 0.8: quiet mixes pass untouched, loud piles of one-shots bend instead of cracking.
 inline float softClip(float x) {
@@ -20,97 +21,191 @@ inline float softClip(float x) {
 
 }  // namespace
 
+Pan Pan::at(float pan) {
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    return {pan > 0 ? 1 - pan : 1, pan < 0 ? 1 + pan : 1};
+}
+
+void Voice::fadeTo(float target, int frames, bool ends) {
+    rampLeft = std::max(frames, 1);
+    step = (target - gain) / static_cast<float>(rampLeft);
+    endsWithRamp = ends;
+}
+
+template <class Level>
+bool Voice::mixInto(float* out, int frames, Level level) {
+    const ClipSamples& s = clip->samples;
+    const size_t length = clip->frames();
+    const bool stereo = clip->channels == 2;
+    for (int i = 0; i < frames; ++i) {
+        if (pos >= length) {
+            if (!loop || length == 0) return false;
+            pos = 0;
+        }
+        if (rampLeft > 0) {
+            gain += step;
+            if (--rampLeft == 0) {
+                if (endsWithRamp) return false;
+                gain = 1;  // a fade in ends at full level, not a rounding error short of it
+            }
+        }
+        const float g = gain * volume * level(i);
+        const float l = stereo ? s[2 * pos] : s[pos];
+        const float r = stereo ? s[2 * pos + 1] : l;
+        out[2 * i] += l * g * pan.left;
+        out[2 * i + 1] += r * g * pan.right;
+        ++pos;
+    }
+    return true;
+}
+
 MixChannel::MixChannel(int voices) : voices_(voices) {}
 
+bool MixChannel::sounding() const {
+    if (state_ == State::Playing && main_.clip) return true;
+    for (const Voice& v : voices_)
+        if (v.clip) return true;
+    for (const Voice& v : fading_)
+        if (v.clip) return true;
+    return false;
+}
+
+void MixChannel::fadeAway(const Voice& v, int frames) {
+    if (!v.clip || v.gain <= 0) return;
+    Voice* slot = &fading_[0];
+    for (Voice& f : fading_) {
+        if (!f.clip) {
+            slot = &f;
+            break;
+        }
+        if (f.gain < slot->gain) slot = &f;  // all busy: the quietest is nearly gone anyway
+    }
+    *slot = v;
+    slot->fadeTo(0, frames, true);
+}
+
 void MixChannel::setClip(const Clip* clip) {
-    clip_ = clip;
+    if (state_ == State::Playing) fadeAway(main_, kFadeFrames);
+    const bool loop = main_.loop;
+    main_ = Voice{};
+    main_.clip = clip;
+    main_.loop = loop;
     state_ = State::Stopped;
-    pos_ = 0;
 }
 
 void MixChannel::play() {
+    if (state_ == State::Playing) fadeAway(main_, kFadeFrames);
+    main_.pos = 0;
+    main_.gain = 0;
+    main_.fadeTo(1, kFadeFrames, false);
     state_ = State::Playing;
-    pos_ = 0;
 }
 
 bool MixChannel::pause() {
     if (state_ != State::Playing) return false;
+    fadeAway(main_, kFadeFrames);  // the position stays here; a copy of the music fades on
     state_ = State::Paused;
     return true;
 }
 
 bool MixChannel::resume() {
     if (state_ != State::Paused) return false;
+    main_.gain = 0;
+    main_.fadeTo(1, kFadeFrames, false);
     state_ = State::Playing;
     return true;
 }
 
 bool MixChannel::stop() {
     if (state_ == State::Stopped) return false;
+    if (state_ == State::Playing) fadeAway(main_, kFadeFrames);
     state_ = State::Stopped;
-    pos_ = 0;
+    main_.pos = 0;
     return true;
 }
 
-void MixChannel::playOneShot(const Clip* clip, float volume) {
+void MixChannel::playOneShot(const Clip* clip, float volume, float pan) {
     if (!clip || clip->samples.empty()) return;
-    OneShot* slot = &voices_[0];
-    for (OneShot& v : voices_) {
+    Voice* slot = &voices_[0];
+    for (Voice& v : voices_) {
         if (!v.clip) {
             slot = &v;
             break;
         }
         if (v.order < slot->order) slot = &v;  // all busy: the oldest gives way
     }
-    *slot = OneShot{clip, 0, volume, ++started_};
+    fadeAway(*slot, kCutFrames);
+    *slot = Voice{};
+    slot->clip = clip;
+    slot->volume = volume;
+    slot->pan = Pan::at(pan);
+    slot->order = ++started_;
+}
+
+void MixChannel::setMute(bool mute) {
+    if (mute == mute_) return;
+    mute_ = mute;
+    const float target = mute ? 0.0f : 1.0f;
+    if (!sounding()) {  // nothing to cut: the switch is instant
+        muteGain_ = target;
+        muteLeft_ = 0;
+        return;
+    }
+    muteLeft_ = kFadeFrames;
+    muteStep_ = (target - muteGain_) / static_cast<float>(kFadeFrames);
 }
 
 void MixChannel::mixInto(float* out, int frames) {
-    const float gain = mute_ ? 0.0f : 1.0f;
-    if (state_ == State::Playing && clip_) mixMain(out, frames, gain);
-    for (OneShot& v : voices_) {
-        if (!v.clip) continue;
-        const size_t left = v.clip->samples.size() - v.pos;
-        const int n = static_cast<int>(std::min<size_t>(left, static_cast<size_t>(frames)));
-        const float g = gain * v.volume;
-        if (g > 0)
-            for (int i = 0; i < n; ++i) out[2 * i] += v.clip->samples[v.pos + i] * g;
-        v.pos += static_cast<size_t>(n);
-        if (v.pos >= v.clip->samples.size()) v = OneShot{};
-    }
-}
-
-void MixChannel::mixMain(float* out, int frames, float gain) {
-    const std::vector<float>& s = clip_->samples;
-    if (s.empty()) {
-        state_ = State::Stopped;
-        return;
-    }
-    for (int i = 0; i < frames; ++i) {
-        if (pos_ >= s.size()) {
-            if (!loop_) {  // ran off the end: stopped, ready to play again from the start
-                state_ = State::Stopped;
-                pos_ = 0;
-                return;
+    // The mute's fade, worked out per frame for this chunk.
+    float level[kChunk];
+    for (int done = 0; done < frames; done += kChunk) {
+        const int n = std::min(kChunk, frames - done);
+        for (int i = 0; i < n; ++i) {
+            if (muteLeft_ > 0) {
+                muteGain_ += muteStep_;
+                if (--muteLeft_ == 0) muteGain_ = mute_ ? 0.0f : 1.0f;
             }
-            pos_ = 0;
+            level[i] = muteGain_;
         }
-        out[2 * i] += s[pos_++] * gain;
+        const auto at = [&](int i) { return level[i]; };
+        float* o = out + 2 * done;
+        if (state_ == State::Playing && main_.clip && !main_.mixInto(o, n, at)) {
+            // ran off the end: stopped, ready to play again from the start
+            state_ = State::Stopped;
+            main_.pos = 0;
+        }
+        for (Voice& v : voices_)
+            if (v.clip && !v.mixInto(o, n, at)) v = Voice{};
+        for (Voice& v : fading_)
+            if (v.clip && !v.mixInto(o, n, at)) v = Voice{};
     }
 }
 
 Mixer::Mixer() : music_(kMusicVoices), effects_(kEffectVoices) {}
 
+void Mixer::setPaused(bool paused) { paused_ = paused; }
+
 void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
-    if (paused_) return;  // silent, and every position stays where it was
+    constexpr float kStep = 1.0f / kFadeFrames;
+    if (paused_) {
+        // The pause fades the mix out; once it has, every position stays where it was.
+        frames = std::min(frames, static_cast<int>(std::ceil(pauseGain_ / kStep - 1e-3f)));
+        if (frames <= 0) {
+            pauseGain_ = 0;
+            return;
+        }
+    }
     music_.mixInto(out, frames);
     effects_.mixInto(out, frames);
     for (int i = 0; i < frames; ++i) {
-        const float s = softClip(out[2 * i]);
-        out[2 * i] = s;
-        out[2 * i + 1] = s;
+        if (paused_)
+            pauseGain_ = std::max(0.0f, pauseGain_ - kStep);
+        else if (pauseGain_ < 1)
+            pauseGain_ = std::min(1.0f, pauseGain_ + kStep);
+        out[2 * i] = softClip(out[2 * i] * pauseGain_);
+        out[2 * i + 1] = softClip(out[2 * i + 1] * pauseGain_);
     }
 }
 
