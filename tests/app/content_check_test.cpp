@@ -93,18 +93,21 @@ TEST_F(ContentCheck, ABrokenLevelNamesEachFault) {
     const fs::path assets = copyOfAssets();
 
     // The first station's Sponge script starts the hurdle's "Sponge" state.
-    edit(assets / "animators/Hurdle_L2_S1.json", [](json& a) { a["states"].erase("Sponge"); });
+    edit(assets / "levels/L2/stations/S1_Puddle/animators/Hurdle_L2_S1.json",
+         [](json& a) { a["states"].erase("Sponge"); });
     // The third station's rest pose answers to another name, so "IDLE" finds nothing.
-    edit(assets / "animators/Hurdle_L2_S3.json", [](json& a) {
+    edit(assets / "levels/L2/stations/S3_Rooster/animators/Hurdle_L2_S3.json", [](json& a) {
         a["states"]["Rest"] = a["states"]["IDLE"];
         a["states"].erase("IDLE");
         a["entry"] = "Rest";
     });
 
-    const std::string hornTemplate = templateOf(assets / "prefabs/Options_L2_S4.json", 1);
-    const std::string catTemplate = templateOf(assets / "prefabs/Options_L2_S5.json", 1);
+    const std::string hornTemplate =
+        templateOf(assets / "levels/L2/stations/S4_Pig/prefabs/Options_L2_S4.json", 1);
+    const std::string catTemplate =
+        templateOf(assets / "levels/L2/stations/S5_Tractor/prefabs/Options_L2_S5.json", 1);
 
-    edit(assets / "scenes/Level2.json", [&](json& level) {
+    edit(assets / "levels/L2/scenes/Level2.json", [&](json& level) {
         json& objects = level["objects"];
         json& track = child(child(objects, "Backdrop")["children"], "Track");
         child(track["children"], "Hurdle1")["behaviours"] =
@@ -161,7 +164,7 @@ TEST_F(ContentCheck, ABrokenLevelNamesEachFault) {
 
 TEST_F(ContentCheck, StationsNoLevelReachesAreNamed) {
     const fs::path assets = copyOfAssets();
-    edit(assets / "scenes/build.json", [](json& order) { order.erase(order.end() - 1); });
+    edit(assets / "build.json", [](json& order) { order.erase(order.end() - 1); });
     ASSERT_EQ(check(assets), 2) << err;
     EXPECT_EQ(lines(out), (std::vector<std::string>{
                               "L5_S1_Fence: no level scene has its hurdle",

@@ -68,14 +68,66 @@ TEST(LoaderErrors, PrefabThatContainsItselfIsRefusedInThePrefabsFile) {
               kFixtures + "/assets/prefabs/Loop.json: Loop/Inner: prefab: prefab \"Loop\" contains itself");
 }
 
-TEST(LoaderErrors, MissingBuildOrderIsAFault) {
-    fh::Engine engine;
-    std::string dir = kFixtures + "/broken";  // has scene files but no scenes/build.json
-    try {
-        engine.scenes().loadAssets(dir);
-        FAIL() << "loaded without a build order";
-    } catch (const fh::DataError& e) {
-        EXPECT_EQ(std::string(e.what()), dir + "/scenes/build.json: cannot be read");
+// A level scene's stations: a fault in a station's own data names the station's file (or
+// folder); the scene's own faults still name the scene.
+struct StationCase {
+    const char* scene;    // tests/fixtures/broken/stations/<scene>/scenes/<scene>.json
+    const char* named;    // the file or folder the message names, within the scene's folder
+    const char* message;  // after "<named>: "
+};
+
+const StationCase kBrokenStations[] = {
+    {"unknown_key", "stations/S1_Gate/station.json", "Yard/Gate: colour: unknown key"},
+    {"unknown_prefab", "stations/S1_Gate/station.json", "Yard/Gate: prefab: no prefab \"Barn\" in prefabs/"},
+    // A fault under an object the station brings, here in what it sets over a prefab.
+    {"prefab_field", "stations/S1_Box/station.json",
+     "Box: behaviours[0].count: expected a whole number, found text"},
+    {"not_objects", "stations/S1_Gate/station.json", "things: unknown key"},
+    {"no_file", "stations/S1_Gate/station.json", "cannot be read"},
+    {"folder_name", "stations/Gate", "a station folder is named S<number>_<Name>"},
+    {"twice", "stations/S1_Gate", "station 1 is also {dir}/stations/S01_Pond"},
+    {"scene_fault", "scenes/scene_fault.json", "Yard: colour: unknown key"},
+};
+
+TEST(LoaderErrors, StationFaultsNameTheStationsOwnFile) {
+    for (const StationCase& c : kBrokenStations) {
+        SCOPED_TRACE(c.scene);
+        FixtureEngine f;
+        const std::string dir = kFixtures + "/broken/stations/" + c.scene;
+        std::string message = c.message;
+        if (auto at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, dir);
+        EXPECT_EQ(f.refusal(dir + "/scenes/" + c.scene + ".json"), dir + "/" + c.named + ": " + message);
+        EXPECT_EQ(f.engine.scenes().position(c.scene), -1);
+    }
+}
+
+TEST(LoaderErrors, FaultsOfTheAssetsFolderAsAWhole) {
+    struct Case {
+        const char* dir;      // under tests/fixtures/
+        const char* named;    // within it
+        const char* message;  // after "<named>: "
+    } cases[] = {
+        // Has scene files but no build order.
+        {"broken", "build.json", "cannot be read"},
+        {"broken_assets/missing_scene", "build.json",
+         "[1]: no scene \"Barn\" (Barn.json in a scenes/ folder)"},
+        // A name is one file: two prefabs named alike would make "prefab": "Crate" mean either.
+        {"broken_assets/twice", "b/prefabs/Crate.json",
+         "prefab \"Crate\" is also {dir}/a/prefabs/Crate.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        fh::Engine engine;
+        const std::string dir = kFixtures + "/" + c.dir;
+        std::string message = c.message;
+        if (auto at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, dir);
+        try {
+            engine.scenes().loadAssets(dir);
+            ADD_FAILURE() << "loaded";
+        } catch (const fh::DataError& e) {
+            EXPECT_EQ(std::string(e.what()), dir + "/" + c.named + ": " + message);
+        }
+        EXPECT_TRUE(engine.scenes().buildOrder().empty());
     }
 }
 

@@ -26,7 +26,7 @@ struct GoodScene : ::testing::Test {
 };
 
 TEST_F(GoodScene, BuildOrderListsTheScenesInOrder) {
-    EXPECT_EQ(engine.scenes().buildOrder(), (std::vector<std::string>{"Good", "Plain"}));
+    EXPECT_EQ(engine.scenes().buildOrder(), (std::vector<std::string>{"Good", "Plain", "Farm"}));
     EXPECT_EQ(engine.scenes().position("Plain"), 1);
     EXPECT_EQ(engine.scenes().position("Nowhere"), -1);
 }
@@ -137,6 +137,46 @@ TEST_F(GoodScene, CopiesRebuildFromTheirDataAndResolveFromTheSceneRoot) {
     // A copy of a copy works the same way.
     fh::SceneObject* again = engine.instantiate(*copy, engine.root());
     EXPECT_EQ(again->find<Probe>()->target, &at("Panel/Button"));
+}
+
+// A level scene (levels/Farm/scenes/Farm.json) and its stations (levels/Farm/stations/S<k>_*/),
+// each with its own prefabs, animators and sounds in the station's folder.
+TEST(LoaderStations, StationsLieUnderTheirSceneInStationOrder) {
+    fh::Engine engine;
+    engine.registry().add<Probe>("Probe");
+    engine.scenes().loadAssets(kAssets);
+    engine.loadScene("Farm");
+    auto names = [](const fh::SceneObject& o) {
+        std::vector<std::string> out;
+        for (auto& c : o.children()) out.push_back(c->name());
+        return out;
+    };
+    // What a station adds comes after what the scene has, station 10 after station 2.
+    EXPECT_EQ(names(engine.root()), (std::vector<std::string>{"Yard", "Sign", "Shed"}));
+    ASSERT_NE(engine.find("Yard"), nullptr);
+    EXPECT_EQ(names(*engine.find("Yard")), (std::vector<std::string>{"Gate", "Hen", "Pond", "Barn"}));
+
+    // The scene's own keys win over a station's; the station gives what the scene leaves out.
+    fh::SceneObject& gate = *engine.find("Yard/Gate");
+    EXPECT_EQ(gate.localPosition, (fh::Vec3{5, 0, 0}));
+    EXPECT_EQ(gate.size, (fh::Vec2{10, 10}));
+    EXPECT_EQ(gate.graphic->picture, "🚪");
+    ASSERT_EQ(gate.behaviours().size(), 1u);
+    EXPECT_EQ(gate.find<Probe>()->count, 3);
+    EXPECT_EQ(gate.find<Probe>()->label, "gate");
+    // A component block merges key by key: the scene's text, the station's colour.
+    fh::Graphic& sign = *engine.find("Sign")->graphic;
+    EXPECT_EQ(sign.text, "Farm");
+    EXPECT_EQ(sign.color, (fh::Color{0, 0, 255, 255}));
+
+    // A station's own animator, prefab and sound, found in its folder.
+    ASSERT_TRUE(gate.animator);
+    EXPECT_NE(gate.animator->controller().file.find("/levels/Farm/stations/S1_Gate/animators/Swing.json"),
+              std::string::npos);
+    fh::SceneObject& pond = *engine.find("Yard/Pond");
+    EXPECT_EQ(pond.graphic->picture, "🦆");
+    ASSERT_NE(pond.find<Probe>()->clip, nullptr);
+    EXPECT_EQ(pond.find<Probe>()->clip->name, "quack");
 }
 
 TEST(Loader, ValidationStartsNothing) {

@@ -11,17 +11,14 @@ namespace fh {
 
 /// One object as it will be built.
 struct ObjectDef {
-    nlohmann::json data;
+    nlohmann::json data;                               ///< its keys, but for its children
     std::string file;                                  ///< the file its messages name
-    std::vector<std::unique_ptr<ObjectDef>> children;  ///< parallel to data["children"]
+    std::vector<std::unique_ptr<ObjectDef>> children;
 };
 
 struct SceneData {
     std::string name, file;
     std::vector<std::unique_ptr<ObjectDef>> objects;
 };
-
-/// The definition of an expanded object and its children, all naming `file`.
-std::unique_ptr<ObjectDef> makeDef(nlohmann::json data, const std::string& file);
 
 }  // namespace fh

@@ -2,8 +2,9 @@
 // order and every scene), validates each scene by building it once where nothing runs, and
 // builds scenes and copies of objects when the engine asks.
 //
-// The jobs live beside it: data_files (finding and reading files), build_order, scene_reader,
-// prefab_expander, object_builder (objects, components, behaviours) and bindings.
+// The jobs live beside it: data_files (finding and reading files), build_order, scene_reader
+// (a scene and its stations), prefab_expander, object_builder (objects, components,
+// behaviours) and bindings.
 #include "engine/data/scene_library.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct SceneLibrary::Impl {
     Bindings bindings;
     ObjectMaker makeObject;
     std::string assetsDir;
+    AssetFiles files;
     std::vector<std::string> order;
     std::map<std::string, std::unique_ptr<SceneData>> scenes;
     PrefabExpander prefabs;
@@ -43,14 +45,13 @@ struct SceneLibrary::Impl {
 
     void loadLibraries(const std::string& dir) {
         assetsDir = dir;
+        files = findAssetFiles(dir);
         // Sounds first: clip fields of behaviours are checked against them.
         // All sound files in one call, so their clips synthesise side by side.
-        std::vector<std::string> soundFiles;
-        for (auto& [stem, file] : jsonFilesIn(dir + "/sounds")) soundFiles.push_back(file);
-        audio.loadLibraries(soundFiles);
-        for (auto& [stem, file] : jsonFilesIn(dir + "/prefabs")) prefabs.add(stem, file);
-        for (auto& [stem, file] : jsonFilesIn(dir + "/animators"))
-            animators[stem] = parseAnimatorController(readDataFile(file), file);
+        audio.loadLibraries(files.sounds);
+        for (auto& [name, file] : files.prefabs) prefabs.add(name, file);
+        for (auto& [name, file] : files.animators)
+            animators[name] = parseAnimatorController(readDataFile(file), file);
     }
 
     void addScene(const std::string& name, const std::string& file) {
@@ -80,8 +81,17 @@ void SceneLibrary::loadLibraries(const std::string& assetsDir) { impl_->loadLibr
 
 void SceneLibrary::loadAssets(const std::string& assetsDir) {
     impl_->loadLibraries(assetsDir);
-    for (const std::string& name : readBuildOrder(assetsDir + "/scenes/build.json"))
-        impl_->addScene(name, assetsDir + "/scenes/" + name + ".json");
+    const std::string orderFile = assetsDir + "/build.json";
+    const std::vector<std::string> names = readBuildOrder(orderFile);
+    std::vector<std::string> files;
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto file = impl_->files.scenes.find(names[i]);
+        if (file == impl_->files.scenes.end())
+            throw DataError(orderFile + ": [" + std::to_string(i) + "]: no scene \"" + names[i] + "\" (" +
+                            names[i] + ".json in a scenes/ folder)");
+        files.push_back(file->second);
+    }
+    for (size_t i = 0; i < names.size(); ++i) impl_->addScene(names[i], files[i]);
 }
 
 void SceneLibrary::addSceneFile(const std::string& file) {

@@ -1,8 +1,9 @@
-// Scene data: the build order, the scene files, prefabs and animator controllers under
-// assets/, parsed and validated up front so a bad file stops the game before it starts.
+// Scene data: the build order, the scene files and their stations, prefabs, animator
+// controllers and sound libraries under assets/, parsed and validated up front so a bad
+// file stops the game before it starts.
 //
 // Errors are DataError exceptions whose text is one line naming the file, the object path
-// and the field: `assets/scenes/Level2.json: HUD/Option1: behaviours[0].optionObject: no object "X"`.
+// and the field: `assets/levels/L2/scenes/Level2.json: HUD/Title: graphic.colour: unknown key`.
 //
 // The library is owned by the engine and called by it one way: it holds no engine, only
 // what building needs (the behaviour types, the sounds, the log, and a maker of objects).
@@ -34,14 +35,16 @@ public:
     SceneLibrary(Registry& registry, Audio& audio, Log& log, ObjectMaker makeObject);
     ~SceneLibrary();
 
-    /// Reads `<assets>/scenes/build.json` (the build order) and every scene it lists,
-    /// with their prefabs and animators, and validates them (types, fields, references,
-    /// bindings, clips). Throws DataError.
+    /// Reads `<assets>/build.json` (the build order) and every scene it lists, found in the
+    /// scenes/ folders under `<assets>` with their stations, after the sounds, prefabs and
+    /// animators (data_files.h says where they are found), and validates every scene
+    /// (types, fields, references, bindings, clips). Throws DataError.
     void loadAssets(const std::string& assetsDir);
     /// Reads only the sounds, prefabs and animators of an assets folder (no build order),
     /// for runs that add their scenes one file at a time. Throws DataError.
     void loadLibraries(const std::string& assetsDir);
-    /// Adds a single scene file (fixtures); it joins the build order at the end.
+    /// Adds a single scene file (fixtures), with its stations if it has any; it joins the
+    /// build order at the end.
     void addSceneFile(const std::string& file);
 
     const std::vector<std::string>& buildOrder() const;
