@@ -151,10 +151,11 @@ TEST(LoaderStations, StationsLieUnderTheirSceneInStationOrder) {
         for (auto& c : o.children()) out.push_back(c->name());
         return out;
     };
-    // What a station adds comes after what the scene has, station 10 after station 2.
+    // What a station brings comes after what the scene has of its own, station 10 after
+    // station 2; the Gate, which the scene names too, stands among its station's objects.
     EXPECT_EQ(names(engine.root()), (std::vector<std::string>{"Yard", "Sign", "Shed"}));
     ASSERT_NE(engine.find("Yard"), nullptr);
-    EXPECT_EQ(names(*engine.find("Yard")), (std::vector<std::string>{"Gate", "Hen", "Pond", "Barn"}));
+    EXPECT_EQ(names(*engine.find("Yard")), (std::vector<std::string>{"Well", "Gate", "Hen", "Pond", "Barn"}));
 
     // The scene's own keys win over a station's; the station gives what the scene leaves out.
     fh::SceneObject& gate = *engine.find("Yard/Gate");
