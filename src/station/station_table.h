@@ -9,7 +9,8 @@
 // and the dispatch its rows (hurdle_dispatch.cpp); the station's name comes from it too.
 //
 // Adding a station is its folder under assets/levels/L<n>/stations/ and one line here
-// (after giving it a catalogue value in catalogue/the_game_db.h and writing its scripts).
+// (after giving it a catalogue value in catalogue/the_game_db.h and writing its scripts;
+// docs/scene-data.md, "Adding a station").
 #pragma once
 
 // clang-format off
@@ -40,5 +41,6 @@
     STATION(L5_S2_Sheep, OptionsChoosing_L5_S2_Sheep, S_i, F(&Level05::Option02_1), F(&Level05::Option02_2), S(&Level05::Option02_3), F(&Level05::Option02_4)) \
     STATION(L5_S3_Rooster, OptionsChoosing_L5_S3_Rooster, S_i, S(&Level05::Option03_1), F(&Level05::Option03_2), F(&Level05::Option03_3), F(&Level05::Option03_4)) \
     STATION(L5_S4_Trench, OptionsChoosing_L5_S4_Trench, S_i, F(&Level05::Option04_1), F(&Level05::Option04_2), S(&Level05::Option04_3), F(&Level05::Option04_4)) \
-    STATION(L5_S5_Horse, OptionsChoosing_L5_S5_Horse, S_i, F(&Level05::Option05_1), S(&Level05::Option05_2), F(&Level05::Option05_3), F(&Level05::Option05_4), F(&Level05::Option05_5), F(&Level05::Option05_6))
+    STATION(L5_S5_Horse, OptionsChoosing_L5_S5_Horse, S_i, F(&Level05::Option05_1), S(&Level05::Option05_2), F(&Level05::Option05_3), F(&Level05::Option05_4), F(&Level05::Option05_5), F(&Level05::Option05_6)) \
+    /* a new station's line goes above this one, in catalogue order */
 // clang-format on
