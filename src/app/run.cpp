@@ -102,9 +102,10 @@ int run(const Options& o) {
         return kBadInput;
     }
 
-    engine.prefs().open(o.dataDir.empty() ? Preferences::defaultFolder() : o.dataDir);
-    // A demo on the player's own saves would unlock every level and move the resume point.
-    if (o.demo && o.dataDir.empty()) engine.prefs().setReadOnly(true);
+    // A demo on the player's own saves would unlock every level and move the resume point
+    // (or move a broken file of theirs aside): without --data-dir it keeps to memory.
+    if (!o.demo || !o.dataDir.empty())
+        engine.prefs().open(o.dataDir.empty() ? Preferences::defaultFolder() : o.dataDir);
     for (auto& [key, value] : o.prefs) {
         if (auto* i = std::get_if<int>(&value))
             engine.prefs().setInt(key, *i);
