@@ -38,7 +38,6 @@ public:
     /// is and progress is kept in memory only for this run. Each says so once in the log.
     /// Never calling open keeps everything in memory.
     void open(const std::string& folder);
-    const std::string& filePath() const { return path_; }
 
     int getInt(const std::string& key, int fallback) const;
     std::string getString(const std::string& key, const std::string& fallback) const;
