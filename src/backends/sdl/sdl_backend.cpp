@@ -58,12 +58,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    // The window draws into this texture and copies it to the screen, so that the frame
-    // last rendered can still be read back for a screenshot after it is presented.
+    // The window draws straight to the screen. A screenshot draws the last frame's list
+    // once more into this texture and reads it back; no other frame pays for it.
     SDL_Texture* frame_ = nullptr;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool targetsFailed_ = false;
     bool rendered_ = false;
+    const DrawList* lastList_ = nullptr;  // the engine's list, unchanged until its next frame
+    Camera lastCamera_;
     std::unique_ptr<sdl::DrawListRenderer> draw_;
     std::unique_ptr<sdl::AudioDevice> audio_;
     sdl::InputTranslator input_;
@@ -218,16 +220,10 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     // The camera may lag a resize by a frame; drawing uses the size it was given.
     Camera frameCamera = camera;
     frameCamera.setScreen(width, height);
-    if (ensureFrameTarget(width, height)) {
-        SDL_SetRenderTarget(renderer_, frame_);
-        draw_->draw(list, frameCamera);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    } else {
-        draw_->draw(list, frameCamera);
-    }
+    draw_->draw(list, frameCamera);
     SDL_RenderPresent(renderer_);
+    lastList_ = &list;
+    lastCamera_ = frameCamera;
     rendered_ = true;
 }
 
@@ -240,18 +236,17 @@ bool SdlBackend::screenshot(const std::string& file) {
     if (surface_) {
         SDL_RenderFlush(renderer_);
         image = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
-    } else if (frame_) {
+    } else if (lastList_ && ensureFrameTarget(lastCamera_.screenWidth(), lastCamera_.screenHeight())) {
+        // The presented frame is gone with the swap: the same list draws the same pixels.
+        SDL_SetRenderTarget(renderer_, frame_);
+        draw_->draw(*lastList_, lastCamera_);
         image = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 24, SDL_PIXELFORMAT_RGB24);
-        if (image) {
-            SDL_SetRenderTarget(renderer_, frame_);
-            int failed =
-                SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels, image->pitch);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            if (failed) {
-                SDL_FreeSurface(image);
-                image = nullptr;
-            }
+        if (image &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels, image->pitch) != 0) {
+            SDL_FreeSurface(image);
+            image = nullptr;
         }
+        SDL_SetRenderTarget(renderer_, nullptr);
     }
     if (!image) {
         log_.write("screenshot: cannot read the frame back for " + file + ": " + SDL_GetError());
@@ -266,11 +261,12 @@ bool SdlBackend::screenshot(const std::string& file) {
 void SdlBackend::pace(double frameStart, double seconds) {
     // Offscreen runs are headless: they go as fast as they can.
     if (offscreen_) return;
-    double end = frameStart + seconds;
-    double remaining = end - now();
-    // Sleep most of the wait, then yield the last millisecond: sleeps overshoot.
-    if (remaining > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(remaining - 0.0015));
-    while (now() < end) std::this_thread::yield();
+    // Sleep to the deadline and no further: a frame that ends a little late costs nothing
+    // the eye sees, a core spinning on the clock costs the player's battery.
+    const double end = frameStart + seconds;
+    if (end > now())
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(end)));
 }
 
 }  // namespace
