@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "backends/sdl/glyph_cache.h"
@@ -80,6 +81,67 @@ TEST(SdlShapes, TransformTurnsCounterClockwiseWithYUp) {
         Vec2 p = t.apply({1, 0});
         EXPECT_NEAR(p.x, c.screen.x, 1e-4) << c.degrees << (c.flip ? " flipped" : "");
         EXPECT_NEAR(p.y, c.screen.y, 1e-4) << c.degrees << (c.flip ? " flipped" : "");
+    }
+}
+
+TEST(SdlShapes, AShapeIsTessellatedOnceWhileItsLookStaysTheSame) {
+    using fh::DrawItem;
+    using fh::sdl::ScreenTransform;
+    using K = fh::Graphic::Kind;
+    static const std::vector<Vec2> hill = {{-100, -50}, {100, -50}, {60, 40}, {0, 10}, {-60, 40}};
+    DrawItem pill;  // the game's buttons: rounded, outlined
+    pill.kind = K::Rect;
+    pill.size = {240, 96};
+    pill.cornerRadius = 48;
+    pill.outline = 5;
+    pill.color = {90, 190, 60, 255};
+    pill.color2 = {255, 255, 255, 255};
+    DrawItem polygon;
+    polygon.kind = K::Polygon;
+    polygon.size = {200, 100};
+    polygon.points = &hill;
+    polygon.color = {40, 160, 60, 255};
+
+    // Each case changes one thing from the shape as first drawn at (400, 300), 0.5 px a unit.
+    struct Case {
+        const char* what;
+        void (*change)(DrawItem&, Vec2& at, float& scale, float& degrees);
+        bool tessellatesAgain;
+    };
+    const Case cases[] = {
+        {"moved", [](DrawItem&, Vec2& at, float&, float&) { at = {700, 120}; }, false},
+        {"turned", [](DrawItem&, Vec2&, float&, float& d) { d = 30; }, true},  // turned edges get a fringe
+        {"turned further", [](DrawItem&, Vec2&, float&, float& d) { d = 75; }, false},
+        {"resized", [](DrawItem& i, Vec2&, float&, float&) { i.size.x += 10; }, true},
+        {"recoloured", [](DrawItem& i, Vec2&, float&, float&) { i.color.a = 128; }, true},
+        {"drawn at another zoom", [](DrawItem&, Vec2&, float& s, float&) { s = 0.75f; }, true},
+    };
+    for (const DrawItem* original : {&pill, &polygon}) {
+        fh::sdl::ShapeBatch batch;
+        batch.add(*original, ScreenTransform::make({400, 300}, 0.5f, 0, false));
+        const std::vector<SDL_Vertex> first = batch.vertices();
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(batch.tessellations(), 1);
+
+        DrawItem item = *original;
+        Vec2 at{400, 300};
+        float scale = 0.5f, degrees = 0;
+        for (const Case& c : cases) {
+            long before = batch.tessellations();
+            c.change(item, at, scale, degrees);
+            batch.clear();
+            batch.add(item, ScreenTransform::make(at, scale, degrees, false));
+            EXPECT_EQ(batch.tessellations() - before, c.tessellatesAgain ? 1 : 0)
+                << (original == &pill ? "pill " : "polygon ") << c.what;
+            if (std::string(c.what) == "moved") {
+                // The cached shape lands exactly where a fresh one would: moved, not changed.
+                ASSERT_EQ(batch.vertices().size(), first.size());
+                for (size_t k = 0; k < first.size(); ++k) {
+                    EXPECT_NEAR(batch.vertices()[k].position.x, first[k].position.x + 300, 1e-3);
+                    EXPECT_NEAR(batch.vertices()[k].position.y, first[k].position.y - 180, 1e-3);
+                }
+            }
+        }
     }
 }
 

@@ -25,56 +25,6 @@ void DrawListRenderer::flushShapes() {
     shapes_.clear();
 }
 
-bool DrawListRenderer::fillUpright(const DrawItem& item, const ScreenTransform& t) {
-    // Opaque square-cornered rectangles and gradients that are not turned are plain pixel
-    // fills: far cheaper than triangles for the software renderer, the same on a GPU.
-    using K = Graphic::Kind;
-    if ((item.kind != K::Rect && item.kind != K::Gradient) || std::fabs(t.sinA) > 1e-6f) return false;
-    if (item.cornerRadius * t.scale >= 0.5f || (item.kind == K::Rect && item.outline > 0)) return false;
-    if (item.color.a != 255 || (item.kind == K::Gradient && item.color2.a != 255)) return false;
-    flushShapes();
-    Vec2 a = t.apply({-item.size.x / 2, item.size.y / 2}), b = t.apply({item.size.x / 2, -item.size.y / 2});
-    float left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y),
-          bottom = std::max(a.y, b.y);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    if (item.kind == K::Rect) {
-        SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, 255);
-        SDL_FRect r{left, top, right - left, bottom - top};
-        SDL_RenderFillRectF(renderer_, &r);
-    } else {
-        // Bands two pixels tall, top colour first; the step between bands is too small to see.
-        int count = std::clamp(static_cast<int>(std::ceil((bottom - top) / 2)), 1, 1024);
-        bool flipped = a.y > b.y;  // the item's top is on the screen's bottom when mirrored in y
-        for (int k = 0; k < count; ++k) {
-            float f = (k + 0.5f) / count;
-            float u = flipped ? 1 - f : f;
-            auto mix = [u](uint8_t p, uint8_t q) { return static_cast<Uint8>(std::lround(p + (q - p) * u)); };
-            SDL_SetRenderDrawColor(renderer_, mix(item.color.r, item.color2.r),
-                                   mix(item.color.g, item.color2.g), mix(item.color.b, item.color2.b), 255);
-            float y0 = top + (bottom - top) * k / count, y1 = top + (bottom - top) * (k + 1) / count;
-            SDL_FRect r{left, y0, right - left, y1 - y0};
-            SDL_RenderFillRectF(renderer_, &r);
-        }
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return true;
-}
-
-void DrawListRenderer::addShape(const DrawItem& item, const ScreenTransform& t) {
-    if (fillUpright(item, t)) return;
-    // An opaque interior is drawn at once without blending; whatever is queued below it
-    // goes first, and its own edge fringe waits in the queue above it.
-    if (item.color.a == 255) flushShapes();
-    shapes_.add(item, t);
-    if (shapes_.solidIndices().empty()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, shapes_.vertices().data(),
-                       static_cast<int>(shapes_.vertices().size()), shapes_.solidIndices().data(),
-                       static_cast<int>(shapes_.solidIndices().size()));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    shapes_.clearSolid();
-}
-
 void DrawListRenderer::copy(SDL_Texture* texture, Vec2 centre, float width, float height,
                             const DrawItem& item, Color tint) {
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
@@ -111,14 +61,23 @@ void DrawListRenderer::drawText(const DrawItem& item, const ScreenTransform& t) 
 }
 
 void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect view = viewport(camera);
-    SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &view);
+    // One blend mode for the whole frame: opaque pixels blend to themselves, and the driver
+    // is never made to flush between shapes for a change of state.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Rect view = viewport(camera);
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const bool bars = view.x > 0 || view.y > 0 || view.x + view.w < outputW || view.y + view.h < outputH;
+    if (bars) {
+        SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+        SDL_RenderFillRect(renderer_, &view);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+        SDL_RenderClear(renderer_);
+    }
     // Whatever lies outside the design space stays under the bars.
     SDL_RenderSetClipRect(renderer_, &view);
 
@@ -136,7 +95,7 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
                 drawText(item, t);
                 break;
             default:
-                addShape(item, t);
+                shapes_.add(item, t);
                 break;
         }
     }

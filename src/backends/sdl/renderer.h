@@ -27,14 +27,13 @@ public:
 
     GlyphCache& glyphs() { return glyphs_; }
     TextCache& texts() { return texts_; }
+    const ShapeBatch& shapes() const { return shapes_; }
 
     /// The design space's rectangle on the screen, in pixels.
     static SDL_Rect viewport(const Camera& camera);
 
 private:
     void flushShapes();
-    void addShape(const DrawItem& item, const ScreenTransform& t);
-    bool fillUpright(const DrawItem& item, const ScreenTransform& t);
     void drawEmoji(const DrawItem& item, const ScreenTransform& t);
     void drawText(const DrawItem& item, const ScreenTransform& t);
     void copy(SDL_Texture* texture, Vec2 centre, float width, float height, const DrawItem& item, Color tint);

@@ -114,11 +114,10 @@ void triangulate(const std::vector<Vec2>& points, std::vector<int>& out) {
         out.insert(out.end(), {remaining[0], remaining[k], remaining[k + 1]});
 }
 
-ShapeBatch::ShapeBatch() {
-    vertices_.reserve(4096);
-    indices_.reserve(8192);
+ShapeBatch::ShapeBatch() : meshes_(kMeshSlots) {
+    vertices_.reserve(8192);
+    indices_.reserve(16384);
     local_.reserve(512);
-    screen_.reserve(512);
     normals_.reserve(512);
 }
 
@@ -201,84 +200,148 @@ const std::vector<int>& ShapeBatch::polygonTriangles(const DrawItem& item) {
     return cached.indices;
 }
 
-void ShapeBatch::fill(const ScreenTransform& t, const DrawItem& item, bool convex,
-                      const std::vector<int>* triangles) {
-    const int base = static_cast<int>(vertices_.size());
-    const int n = static_cast<int>(screen_.size());
-    for (int i = 0; i < n; ++i)
-        vertices_.push_back(
-            SDL_Vertex{{screen_[i].x, screen_[i].y}, vertexColour(item, local_[i].y), {0, 0}});
-    const bool opaque = item.color.a == 255 && (item.kind != Graphic::Kind::Gradient || item.color2.a == 255);
-    std::vector<int>& out = opaque ? solid_ : indices_;
-    if (convex) {
-        // Fan from the centre: a vertex colour at local y 0 keeps gradients linear.
-        Vec2 c = t.apply({0, 0});
-        int centre = static_cast<int>(vertices_.size());
-        vertices_.push_back(SDL_Vertex{{c.x, c.y}, vertexColour(item, 0), {0, 0}});
-        for (int i = 0; i < n; ++i) out.insert(out.end(), {centre, base + i, base + (i + 1) % n});
-    } else if (triangles) {
-        for (int k : *triangles) out.push_back(base + k);
-    }
-    if (item.outline <= 0 || item.kind == Graphic::Kind::Gradient || item.kind == Graphic::Kind::Polygon)
-        fringe(base, n, kFringePx, 1);
-}
-
-void ShapeBatch::bands(const ScreenTransform& t, const DrawItem& item) {
-    // An upright square-cornered gradient as flat bands about 3 pixels tall: each band is
-    // one colour, which rasterises far faster than interpolated colour in software, and
-    // the step between neighbours stays below what the eye picks out.
-    const float w = item.size.x, h = item.size.y;
-    float heightPx = std::fabs(h * t.scale);
-    int count = std::clamp(static_cast<int>(std::ceil(heightPx / 3)), 1, 256);
-    const bool opaque = item.color.a == 255 && item.color2.a == 255;
-    std::vector<int>& out = opaque ? solid_ : indices_;
-    for (int b = 0; b < count; ++b) {
-        float top = h / 2 - h * b / count, bottom = h / 2 - h * (b + 1) / count;
-        SDL_Color c = vertexColour(item, (top + bottom) / 2);
-        int base = static_cast<int>(vertices_.size());
-        for (Vec2 p : {Vec2{-w / 2, top}, Vec2{w / 2, top}, Vec2{w / 2, bottom}, Vec2{-w / 2, bottom}}) {
-            Vec2 s = t.apply(p);
-            vertices_.push_back(SDL_Vertex{{s.x, s.y}, c, {0, 0}});
-        }
-        out.insert(out.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-}
-
-void ShapeBatch::outline(const ScreenTransform& t, Color colour, float widthPx) {
-    (void)t;
-    const int n = static_cast<int>(screen_.size());
-    const SDL_Color c = sdlColour(colour);
-    const int outer = static_cast<int>(vertices_.size());
-    for (int i = 0; i < n; ++i) vertices_.push_back(SDL_Vertex{{screen_[i].x, screen_[i].y}, c, {0, 0}});
-    const int inner = static_cast<int>(vertices_.size());
+void ShapeBatch::fill(Mesh& m, const DrawItem& item, bool convex, bool withFringe, float fringe) {
+    const int base = static_cast<int>(m.positions.size());
+    const int n = static_cast<int>(local_.size());
     for (int i = 0; i < n; ++i) {
-        Vec2 p = screen_[i] - normals_[i] * widthPx;
-        vertices_.push_back(SDL_Vertex{{p.x, p.y}, c, {0, 0}});
+        m.positions.push_back(local_[i]);
+        m.colours.push_back(vertexColour(item, local_[i].y));
     }
-    std::vector<int>& out = colour.a == 255 ? solid_ : indices_;
+    if (convex && n == 4) {
+        // A rectangle: two triangles. Colours that change only with y stay exactly linear.
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    } else if (convex) {
+        // Fan from the centre: a vertex colour at local y 0 keeps gradients linear.
+        int centre = static_cast<int>(m.positions.size());
+        m.positions.push_back({0, 0});
+        m.colours.push_back(vertexColour(item, 0));
+        for (int i = 0; i < n; ++i) m.indices.insert(m.indices.end(), {centre, base + i, base + (i + 1) % n});
+    } else {
+        for (int k : polygonTriangles(item)) m.indices.push_back(base + k);
+    }
+    if (withFringe) addFringe(m, base, n, fringe, 1);
+}
+
+void ShapeBatch::outline(Mesh& m, Color colour, float width, float fringe) {
+    const int n = static_cast<int>(local_.size());
+    const SDL_Color c = sdlColour(colour);
+    const int outer = static_cast<int>(m.positions.size());
+    for (int i = 0; i < n; ++i) {
+        m.positions.push_back(local_[i]);
+        m.colours.push_back(c);
+    }
+    const int inner = static_cast<int>(m.positions.size());
+    for (int i = 0; i < n; ++i) {
+        m.positions.push_back(local_[i] - normals_[i] * width);
+        m.colours.push_back(c);
+    }
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
-        out.insert(out.end(), {outer + i, outer + j, inner + j, outer + i, inner + j, inner + i});
+        m.indices.insert(m.indices.end(), {outer + i, outer + j, inner + j, outer + i, inner + j, inner + i});
     }
-    fringe(outer, n, kFringePx, 1);
-    fringe(inner, n, kFringePx, -1);
+    addFringe(m, outer, n, fringe, 1);
+    addFringe(m, inner, n, fringe, -1);
 }
 
-void ShapeBatch::fringe(int first, int count, float widthPx, float direction) {
+void ShapeBatch::addFringe(Mesh& m, int first, int count, float width, float direction) {
     // Each contour vertex gets a twin pushed out along its mitred normal, fully transparent;
     // the strip between them fades the edge over about a pixel.
-    const int twins = static_cast<int>(vertices_.size());
+    const int twins = static_cast<int>(m.positions.size());
     for (int i = 0; i < count; ++i) {
-        SDL_Vertex v = vertices_[first + i];
-        v.position.x += normals_[i].x * widthPx * direction;
-        v.position.y += normals_[i].y * widthPx * direction;
-        v.color.a = 0;
-        vertices_.push_back(v);
+        m.positions.push_back(m.positions[first + i] + normals_[i] * (width * direction));
+        SDL_Color c = m.colours[first + i];
+        c.a = 0;
+        m.colours.push_back(c);
     }
     for (int i = 0; i < count; ++i) {
         int j = (i + 1) % count;
-        indices_.insert(indices_.end(), {first + i, first + j, twins + j, first + i, twins + j, twins + i});
+        m.indices.insert(m.indices.end(), {first + i, first + j, twins + j, first + i, twins + j, twins + i});
     }
+}
+
+void ShapeBatch::build(const DrawItem& item, float s, bool upright, Mesh& m) {
+    using K = Graphic::Kind;
+    ++tessellations_;
+    m.positions.clear();
+    m.colours.clear();
+    m.indices.clear();
+    buildContour(item, s);
+    const int n = static_cast<int>(local_.size());
+    if (n < 3 || s <= 0) return;
+    float area = signedArea(local_);
+    if (std::fabs(area) * s * s < 1e-4f) return;
+    // Outward normals in local units (y up), whichever way the contour winds. The screen
+    // transform only turns, mirrors and scales evenly, so they stay outward and a length of
+    // 1/s stays one pixel.
+    const float side = area > 0 ? 1.0f : -1.0f;
+    normals_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        Vec2 prev = local_[(i + n - 1) % n], here = local_[i], next = local_[(i + 1) % n];
+        auto edgeNormal = [side](Vec2 a, Vec2 b) {
+            Vec2 d = b - a;
+            float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len < 1e-9f) return Vec2{0, 0};
+            return Vec2{d.y / len * side, -d.x / len * side};
+        };
+        Vec2 n1 = edgeNormal(prev, here), n2 = edgeNormal(here, next);
+        Vec2 mid = n1 + n2;
+        float len = std::sqrt(mid.x * mid.x + mid.y * mid.y);
+        if (len < 1e-4f) {
+            normals_[i] = n1;
+            continue;
+        }
+        mid = mid * (1 / len);
+        float cosHalf = mid.x * n1.x + mid.y * n1.y;
+        // Mitre, limited so that sharp spikes do not grow long whiskers.
+        normals_[i] = mid * (1 / std::max(cosHalf, 0.34f));
+    }
+
+    const float fringe = kFringePx / s;
+    const bool square = (item.kind == K::Rect || item.kind == K::Gradient) && n == 4;
+    // An upright square edge lies along the pixel grid: a fringe there only blurs it.
+    const bool edgeNeedsFringe = !(square && upright);
+    const bool outlined = (item.kind == K::Rect || item.kind == K::Ellipse) && item.outline > 0;
+    const bool hasFill = item.color.a > 0 || (item.kind == K::Gradient && item.color2.a > 0);
+    if (hasFill) fill(m, item, item.kind != K::Polygon, edgeNeedsFringe && !outlined, fringe);
+    if (outlined && item.color2.a > 0) {
+        // A hairline outline still shows as a hairline.
+        float width = std::max(item.outline * s, 0.75f) / s;
+        outline(m, item.color2, width, fringe);
+    }
+}
+
+ShapeBatch::Mesh& ShapeBatch::meshFor(const DrawItem& item, float s, bool upright) {
+    uint64_t h = 1469598103934665603ull;
+    auto mixBits = [&h](uint32_t bits) { h = (h ^ bits) * 1099511628211ull; };
+    auto mix = [&mixBits](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mixBits(bits);
+    };
+    auto colour = [](Color c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24; };
+    mixBits(static_cast<uint32_t>(item.kind) | (upright ? 0x100u : 0u));
+    mix(item.size.x);
+    mix(item.size.y);
+    mix(item.cornerRadius);
+    mix(item.outline);
+    mix(s);
+    mixBits(colour(item.color));
+    mixBits(colour(item.color2));
+    if (item.kind == Graphic::Kind::Polygon && item.points) {
+        uintptr_t at = reinterpret_cast<uintptr_t>(item.points);
+        mixBits(static_cast<uint32_t>(at));
+        mixBits(static_cast<uint32_t>(static_cast<uint64_t>(at) >> 32));
+        mixBits(static_cast<uint32_t>(fingerprint(*item.points, item.pointScale)));
+        mix(item.pointScale.x);
+        mix(item.pointScale.y);
+    }
+    Mesh& m = meshes_[h % kMeshSlots];
+    if (!m.used || m.key != h) {
+        build(item, s, upright, m);
+        m.key = h;
+        m.used = true;
+    }
+    return m;
 }
 
 void ShapeBatch::add(const DrawItem& item, const ScreenTransform& t) {
@@ -286,53 +349,17 @@ void ShapeBatch::add(const DrawItem& item, const ScreenTransform& t) {
     if (item.kind != K::Rect && item.kind != K::Gradient && item.kind != K::Ellipse &&
         item.kind != K::Polygon)
         return;
-    buildContour(item, t.scale);
-    const int n = static_cast<int>(local_.size());
-    if (n < 3) return;
-
-    screen_.clear();
-    for (Vec2 p : local_) screen_.push_back(t.apply(p));
-    float screenArea = signedArea(screen_);
-    if (std::fabs(screenArea) < 1e-4f) return;
-    // Outward normal of an edge (dx, dy) in screen pixels, whichever way the contour winds.
-    const float side = screenArea > 0 ? 1.0f : -1.0f;
-    normals_.resize(n);
-    for (int i = 0; i < n; ++i) {
-        Vec2 prev = screen_[(i + n - 1) % n], here = screen_[i], next = screen_[(i + 1) % n];
-        auto edgeNormal = [side](Vec2 a, Vec2 b) {
-            Vec2 d = b - a;
-            float len = std::sqrt(d.x * d.x + d.y * d.y);
-            if (len < 1e-6f) return Vec2{0, 0};
-            return Vec2{d.y / len * side, -d.x / len * side};
-        };
-        Vec2 n1 = edgeNormal(prev, here), n2 = edgeNormal(here, next);
-        Vec2 m = n1 + n2;
-        float len = std::sqrt(m.x * m.x + m.y * m.y);
-        if (len < 1e-4f) {
-            normals_[i] = n1;
-            continue;
-        }
-        m = m * (1 / len);
-        float cosHalf = m.x * n1.x + m.y * n1.y;
-        // Mitre, limited so that sharp spikes do not grow long whiskers.
-        normals_[i] = m * (1 / std::max(cosHalf, 0.34f));
-    }
-
-    const bool hasFill = item.color.a > 0 || (item.kind == K::Gradient && item.color2.a > 0);
+    if (item.kind == K::Polygon && !item.points) return;
     const bool upright = std::fabs(t.sinA) < 1e-6f;
-    if (hasFill && item.kind == K::Gradient && upright && n == 4) {
-        bands(t, item);
-    } else if (hasFill) {
-        if (item.kind == K::Polygon)
-            fill(t, item, false, &polygonTriangles(item));
-        else
-            fill(t, item, true, nullptr);
+    const Mesh& m = meshFor(item, t.scale, upright);
+    if (m.indices.empty()) return;
+    const int base = static_cast<int>(vertices_.size());
+    const size_t n = m.positions.size();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 p = t.apply(m.positions[i]);
+        vertices_.push_back(SDL_Vertex{{p.x, p.y}, m.colours[i], {0, 0}});
     }
-    if ((item.kind == K::Rect || item.kind == K::Ellipse) && item.outline > 0 && item.color2.a > 0) {
-        float width = item.outline * t.scale;
-        // A hairline outline still shows as a hairline.
-        outline(t, item.color2, std::max(width, 0.75f));
-    }
+    for (int k : m.indices) indices_.push_back(base + k);
 }
 
 }  // namespace fh::sdl

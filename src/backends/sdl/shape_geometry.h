@@ -1,6 +1,7 @@
 // Turns the filled shapes of a draw list (rectangles, rounded rectangles, gradients,
 // ellipses, polygons) into screen-space triangles for SDL_RenderGeometry, with a one-pixel
-// fading fringe on every edge so that shapes look smooth without multisampling.
+// fading fringe on curved and turned edges so that shapes look smooth without
+// multisampling (an upright square edge needs none).
 #pragma once
 #include <SDL.h>
 
@@ -39,49 +40,61 @@ void triangulate(const std::vector<Vec2>& points, std::vector<int>& out);
 float signedArea(const std::vector<Vec2>& points);
 
 /// Collects the triangles of consecutive shape items; the renderer flushes them in one
-/// SDL_RenderGeometry call before the next textured item, keeping the drawing order.
+/// SDL_RenderGeometry call before the next textured item, keeping the drawing order. Every
+/// triangle is drawn blended: an opaque shape blends to the same pixels, and one blend mode
+/// for the whole frame keeps the driver from flushing between shapes.
+///
+/// A shape is tessellated once, in its own local units, and kept while its look (kind,
+/// size, corners, outline, colours, pixels per unit) stays the same: a frame that only
+/// moves or turns it just maps the cached vertices to the screen.
 class ShapeBatch {
 public:
     ShapeBatch();
     /// Adds a Rect, Gradient, Ellipse or Polygon item. Other kinds are ignored.
     void add(const DrawItem& item, const ScreenTransform& transform);
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
-    /// Triangles drawn with blending: translucent shapes and every edge fringe.
     const std::vector<int>& indices() const { return indices_; }
-    /// Fully opaque interiors of the last shape added; they can be drawn without blending,
-    /// which the software renderer fills many times faster.
-    const std::vector<int>& solidIndices() const { return solid_; }
-    bool empty() const { return indices_.empty() && solid_.empty(); }
-    void clearSolid() { solid_.clear(); }
+    bool empty() const { return indices_.empty(); }
     void clear() {
         vertices_.clear();
         indices_.clear();
-        solid_.clear();
     }
+    /// Shapes tessellated so far (a cached shape is not counted again).
+    long tessellations() const { return tessellations_; }
 
 private:
+    /// One shape's triangles in local units, with a colour per vertex.
+    struct Mesh {
+        uint64_t key = 0;
+        bool used = false;
+        std::vector<Vec2> positions;
+        std::vector<SDL_Color> colours;
+        std::vector<int> indices;
+    };
+    static constexpr size_t kMeshSlots = 2048;
+
+    Mesh& meshFor(const DrawItem& item, float pixelsPerUnit, bool upright);
+    void build(const DrawItem& item, float pixelsPerUnit, bool upright, Mesh& mesh);
     void buildContour(const DrawItem& item, float pixelsPerUnit);
-    void fill(const ScreenTransform& t, const DrawItem& item, bool convex, const std::vector<int>* triangles);
-    void bands(const ScreenTransform& t, const DrawItem& item);
-    void outline(const ScreenTransform& t, Color colour, float widthPx);
-    void fringe(int firstVertex, int count, float widthPx, float direction);
+    void fill(Mesh& m, const DrawItem& item, bool convex, bool withFringe, float fringe);
+    void outline(Mesh& m, Color colour, float width, float fringe);
+    void addFringe(Mesh& m, int firstVertex, int count, float width, float direction);
     const std::vector<int>& polygonTriangles(const DrawItem& item);
     SDL_Color vertexColour(const DrawItem& item, float localY) const;
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<int> solid_;
-    std::vector<Vec2> local_;   // the current shape's contour, local units
-    std::vector<Vec2> screen_;  // the same contour in screen pixels
+    std::vector<Mesh> meshes_;  // direct-mapped by the look's hash; storage is reused
+    std::vector<Vec2> local_;   // the contour being tessellated, local units
     std::vector<Vec2> normals_;
     float halfHeight_ = 0;
+    long tessellations_ = 0;
 
     struct CachedTriangles {
         uint64_t fingerprint = 0;
         std::vector<int> indices;
     };
     std::unordered_map<const void*, CachedTriangles> polygonCache_;
-    std::vector<Vec2> scratchPoints_;
 };
 
 }  // namespace fh::sdl
