@@ -2,9 +2,13 @@
 // accepted only when it really is the wanted font rather than fontconfig's fallback.
 #include "backends/sdl/font_files.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace fh::sdl {
@@ -34,15 +38,34 @@ FontFile load(const std::vector<std::string>& candidates, const std::string& fam
     font.path = findFont(candidates, family, fileStem);
     if (font.path.empty())
         throw std::runtime_error("font \"" + family + "\" not found; install the Debian package " + package);
-    std::ifstream in(font.path, std::ios::binary);
-    font.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (font.bytes.empty())
+    FontFile mapped = FontFile::map(font.path);
+    if (mapped.empty())
         throw std::runtime_error("font file " + font.path +
                                  " could not be read; reinstall the Debian package " + package);
-    return font;
+    return mapped;
 }
 
 }  // namespace
+
+FontFile FontFile::map(const std::string& path) {
+    FontFile font;
+    font.path = path;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return font;
+    struct stat st {};
+    void* at = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);  // the mapping keeps the file
+    if (at == MAP_FAILED) return font;
+    const size_t size = static_cast<size_t>(st.st_size);
+    font.size_ = size;
+    font.bytes_ = std::shared_ptr<const unsigned char>(static_cast<const unsigned char*>(at),
+                                                       [size](const unsigned char* p) {
+                                                           ::munmap(const_cast<unsigned char*>(p), size);
+                                                       });
+    return font;
+}
 
 std::string findFont(const std::vector<std::string>& candidates, const std::string& family,
                      const std::string& fileStem) {

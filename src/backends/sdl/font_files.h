@@ -1,6 +1,10 @@
-// Finds the game's two system fonts (Noto Color Emoji, Noto Sans) and loads them into memory
-// once, so that opening a font at a new size never touches the disk during play.
+// Finds the game's two system fonts (Noto Color Emoji, Noto Sans) and maps them into memory
+// once, so that opening a font at a new size never reads the disk during play. The mapping
+// is read-only and backed by the file itself: the bytes are held once, in the page cache
+// every program using the font shares, and only the pages the game reads become resident.
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +12,16 @@ namespace fh::sdl {
 
 struct FontFile {
     std::string path;
-    std::vector<unsigned char> bytes;
+    const unsigned char* data() const { return bytes_ ? bytes_.get() : nullptr; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    /// Maps `path` whole; an empty FontFile when it can't be opened, mapped or is empty.
+    static FontFile map(const std::string& path);
+
+private:
+    std::shared_ptr<const unsigned char> bytes_;  // unmaps when the last copy goes
+    size_t size_ = 0;
 };
 
 /// Loads the emoji font; throws std::runtime_error naming the Debian package when absent.

@@ -6,8 +6,8 @@
 
 namespace fh::sdl {
 
-GlyphCache::GlyphCache(SDL_Renderer* renderer, const FontFile& font) : renderer_(renderer) {
-    memory_ = SDL_RWFromConstMem(font.bytes.data(), static_cast<int>(font.bytes.size()));
+GlyphCache::GlyphCache(SDL_Renderer* renderer, const FontFile& font) : renderer_(renderer), file_(font) {
+    memory_ = SDL_RWFromConstMem(font.data(), static_cast<int>(font.size()));
     // 109 is the point size of the font's single strike; SDL_ttf selects that strike.
     font_ = memory_ ? TTF_OpenFontRW(memory_, 0, 109) : nullptr;
     if (!font_) throw std::runtime_error("cannot open the emoji font " + font.path + ": " + TTF_GetError());

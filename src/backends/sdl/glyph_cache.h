@@ -50,6 +50,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_RWops* memory_ = nullptr;
+    FontFile file_;  // keeps the mapped bytes for as long as the font reads them
     TTF_Font* font_ = nullptr;
     int strikeHeight_ = 128;
     int textureCount_ = 0;

@@ -9,8 +9,8 @@
 namespace fh::sdl {
 
 TextCache::TextCache(SDL_Renderer* renderer, const FontFile& font, Limits limits)
-    : renderer_(renderer), limits_(limits) {
-    memory_ = SDL_RWFromConstMem(font.bytes.data(), static_cast<int>(font.bytes.size()));
+    : renderer_(renderer), file_(font), limits_(limits) {
+    memory_ = SDL_RWFromConstMem(font.data(), static_cast<int>(font.size()));
     fontSize_ = 40;
     font_ = memory_ ? TTF_OpenFontRW(memory_, 0, fontSize_) : nullptr;
     if (!font_) throw std::runtime_error("cannot open the text font " + font.path + ": " + TTF_GetError());
