@@ -12,6 +12,7 @@
 #include "catalogue/object_controller.h"
 #include "engine/data/scene_library.h"
 #include "platform/animator.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/schema.h"
 #include "screens/objects_panel_stations.h"
@@ -35,6 +36,10 @@ using game::TheGameDB;
 using Clips = game::Clips;
 
 constexpr int kStationsPerLevel = 5;
+const char* const kSceneryTag = "Scenery";
+/// A mark on the ground (a shadow, a filled hole) is no taller than this, and lies no
+/// higher than this above the farmer's feet: he walks over it.
+constexpr float kGroundMark = 100;
 
 /// What one script asked for, each name or index once, in the order first asked.
 class Recorder : public game::ScriptWatcher {
@@ -113,6 +118,33 @@ bool hasPicture(const SceneObject& button, const SceneObject* tmpl) {
 std::string animatorName(const AnimatorController& c) {
     const std::filesystem::path file(c.file);
     return (file.parent_path().filename() / file.filename()).string();
+}
+
+/// What of a hurdle stands in the farmer's way: its descendants with a graphic, less what
+/// is tagged "Scenery" (with all below it): a lamp post or a bush beside the path stays.
+void collectPieces(SceneObject& o, std::vector<SceneObject*>& out) {
+    for (const auto& c : o.children()) {
+        if (c->tag == kSceneryTag) continue;
+        if (c->graphic) out.push_back(c.get());
+        collectPieces(*c, out);
+    }
+}
+
+/// The piece as the player sees it: shown, of some size and not faded out.
+bool seen(const Engine& engine, const SceneObject& piece) {
+    if (!engine.isVisible(piece)) return false;
+    const Rect drawn = engine.drawnRect(piece);
+    if (drawn.size.x < 1 || drawn.size.y < 1) return false;
+    float alpha = piece.graphic ? piece.graphic->alpha : 1;
+    for (const SceneObject* a = &piece; a; a = a->parent()) alpha *= a->animated.alpha;
+    return alpha > 0.05f;
+}
+
+/// The object that solves a station, or -1 when none does.
+int solvingObject(LevelsStations station) {
+    for (int id = 0; id < TheGameDB::kObjectCount; ++id)
+        if (game::optionScriptFor(station, static_cast<ObjectsID>(id)).solves) return id;
+    return -1;
 }
 
 void collectOptions(SceneObject& o, std::vector<game::Option_ObjectManager*>& out) {
@@ -283,7 +315,72 @@ private:
     Animator* farmerAnim_ = nullptr;
 };
 
+
 }  // namespace
+
+std::vector<std::string> checkClearedObstacle(Engine& engine, const std::string& scene, int k) {
+    std::vector<std::string> faults;
+    const std::string at = scene + " station " + std::to_string(k + 1) + ": ";
+    engine.loadScene(scene);
+    auto* game = game::TheGameController::instance;
+    auto* player = game::PlayerController::instance;
+    if (!game || !player || k < 0 || k >= static_cast<int>(game->allHurdles.size()) || !game->allHurdles[k])
+        return faults;
+    // Straight to station k, as the resume prompt's "continue" goes there.
+    if (game->continueLeft_Panel) game->continueLeft_Panel->setActive(false);
+    for (SceneObject* h : game->allHurdles)
+        if (h) h->setActive(false);
+    engine.setTimeScale(1);
+    game::TheGameController::isWalking = true;
+    game->setCompletedStation(k);
+    game->UpdateHurdles();
+    SceneObject& hurdleObject = *game->allHurdles[k];
+    auto* hurdle = hurdleObject.find<HurdleController>();
+    const int solver = hurdle ? solvingObject(hurdle->levelStations) : -1;
+    if (solver < 0) return faults;
+
+    constexpr float kFrame = 1.0f / 30;
+    constexpr int kLongest = 120 * 30;  // frames; a walk, or a reaction and the walk after it
+    for (int frames = 0; !player->stopped() && frames < kLongest; ++frames) engine.frame(kFrame);
+    if (!player->stopped()) {
+        faults.push_back(at + "the farmer never reaches the hurdle");
+        return faults;
+    }
+    hurdle->LevelX_StationY_ObjectZ(static_cast<ObjectsID>(solver));
+
+    std::vector<SceneObject*> pieces;
+    collectPieces(hurdleObject, pieces);
+    const std::string hurdlePath = hurdleObject.path();
+    const Rect view{{0, 0}, {Camera::kDesignWidth, Camera::kDesignHeight}};
+    bool walking = false, reached = false, onPath = false, inView = false;
+    // Until the hurdle is removed, or for a while once a level clear has frozen the scene.
+    for (int frames = 0, frozen = 0; frames < kLongest && frozen < 30; ++frames) {
+        engine.frame(kFrame);
+        if (!engine.find(hurdlePath)) break;
+        if (engine.timeScale() == 0) ++frozen;
+        walking = walking || !player->stopped();
+        if (!walking) continue;
+        const Rect farmer = engine.drawnRect(player->object());
+        const float feet = farmer.centre.y - farmer.size.y / 2;
+        if (hurdleObject.worldPosition().x <= player->object().worldPosition().x) reached = true;
+        for (SceneObject* piece : pieces) {
+            if (!seen(engine, *piece)) continue;
+            const Rect drawn = engine.drawnRect(*piece);
+            if (drawn.size.y <= kGroundMark && drawn.centre.y - drawn.size.y / 2 <= feet + kGroundMark) continue;
+            if (!onPath && drawn.overlaps(farmer)) {
+                onPath = true;
+                faults.push_back(at + "the cleared obstacle's " + piece->name() +
+                                 " is still drawn where the farmer walks after the solving object");
+            }
+            if (reached && !inView && drawn.overlaps(view)) {
+                inView = true;
+                faults.push_back(at + "the cleared obstacle's " + piece->name() +
+                                 " is still drawn in view after the farmer has passed its spot");
+            }
+        }
+    }
+    return faults;
+}
 
 std::vector<std::string> checkContent(Engine& engine) {
     engine.prefs().setReadOnly(true);
@@ -294,6 +391,13 @@ std::vector<std::string> checkContent(Engine& engine) {
         // Only the level scenes have a game controller; the menus have nothing to check.
         if (auto* game = game::TheGameController::instance)
             LevelCheck(engine, scene, faults, seen).run(*game);
+    }
+    // The walks last: each loads its level afresh.
+    for (const std::string& scene : engine.scenes().buildOrder()) {
+        engine.loadScene(scene);
+        if (!game::TheGameController::instance) continue;
+        for (int k = 0; k < kStationsPerLevel; ++k)
+            for (std::string& f : checkClearedObstacle(engine, scene, k)) faults.push_back(std::move(f));
     }
     for (int v = 0; v < TheGameDB::kStationCount; ++v)
         if (seen[v] == 0)
