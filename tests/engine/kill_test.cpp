@@ -6,6 +6,7 @@
 // player's saves alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -271,6 +272,13 @@ int clearLevels(const Store& s) {
     return it == s.end() ? 0 : std::get<int>(it->second);
 }
 
+/// The cores this process may run on.
+int coresToUse() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 /// Counts the sets a running game has traced so far, reading only what is new each time.
 class TraceWatch {
 public:
@@ -300,7 +308,7 @@ TEST(TwoCopiesKilledAtRandom, OnOneSaveFolderTheyLoseNoKeyAndUndoNoProgress) {
     // the next round starts from what they left until levels 1 and 2 are cleared, then
     // from a new folder.
     TempDir dir("pair");
-    const int lanes = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 3, 1, 4);
+    const int lanes = std::clamp(coresToUse() / 3, 1, 4);
     const unsigned seed = std::random_device{}();
     std::fprintf(stderr, "two copies: seed %u, %d lanes\n", seed, lanes);
     std::atomic<int> rounds{0}, kills{0};

@@ -67,21 +67,21 @@ int killAtSave() {
     return n;
 }
 
-bool writeAll(int fd, const std::string& data, int& err) {
+/// Writes all of `data`; on failure sets `err` to why.
+void writeAll(int fd, const std::string& data, int& err) {
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
-        if ((err = injected("write")) != 0) return false;
+        if ((err = injected("write")) != 0) return;
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             err = n < 0 ? errno : EIO;
-            return false;
+            return;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    return true;
 }
 
 /// Makes a rename inside `folder` durable.
@@ -447,8 +447,8 @@ void Preferences::flush() {
     // With the lock held no other save is under way, so a temporary file is a leftover.
     if (!tidied_) {
         tidied_ = true;
-        for (auto& entry : fs::directory_iterator(folder_, ec))
-            if (entry.path().filename().string().rfind(kTempPrefix, 0) == 0) ::unlink(entry.path().c_str());
+        for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind(kTempPrefix, 0) == 0) ::unlink(it->path().c_str());
     }
 
     // Start from the file as it is now: another copy of the game may have saved since.
@@ -496,17 +496,14 @@ void Preferences::flush() {
         if (fd < 0 && (err = errno) != EEXIST) break;
     }
     if (fd < 0) return saveFailed("cannot write " + tmp + ": " + std::strerror(err));
-    bool ok = writeAll(fd, data, err);
-    if (ok && ((err = injected("sync")) != 0 || (::fsync(fd) != 0 && (err = errno) != 0))) ok = false;
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && killAtSave() == saves_ + 1) std::raise(SIGKILL);
+    err = 0;
+    writeAll(fd, data, err);
+    if (err == 0 && (err = injected("sync")) == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && killAtSave() == saves_ + 1) std::raise(SIGKILL);
     // Only a complete, synced file replaces the old one.
-    if (ok && ((err = injected("rename")) != 0 || (std::rename(tmp.c_str(), path_.c_str()) != 0 && (err = errno) != 0)))
-        ok = false;
-    if (!ok) {
+    if (err == 0 && (err = injected("rename")) == 0 && std::rename(tmp.c_str(), path_.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(tmp.c_str());
         return saveFailed("cannot save " + path_ + ": " + std::strerror(err));
     }
