@@ -31,7 +31,7 @@ struct Time {
     double unscaledTime = 0;      ///< seconds since start
     double gameTime = 0;          ///< scaled seconds since start
     long frame = 0;
-    int targetFrameRate = 60;
+    int targetFrameRate = 30;     ///< the scene's frameRate once one is loaded
 };
 
 class Engine {

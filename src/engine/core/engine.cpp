@@ -177,6 +177,8 @@ void Engine::changeScene(const std::string& name, int position) {
 
     activeName_ = name;
     activePosition_ = position;
+    // The scene's own rate; a behaviour's start step may still ask for another.
+    time_.targetFrameRate = scenes_->frameRate(name);
     {
         ++impl_->building;
         struct Done {

@@ -18,6 +18,9 @@ struct ObjectDef {
 
 struct SceneData {
     std::string name, file;
+    /// Frames a second the scene is drawn at ("frameRate" in its file): 30 unless a scene
+    /// needs smoother motion, which costs the player's battery in proportion.
+    int frameRate = 30;
     std::vector<std::unique_ptr<ObjectDef>> objects;
 };
 

@@ -108,6 +108,11 @@ int SceneLibrary::position(const std::string& name) const {
 
 const std::string& SceneLibrary::assetsDir() const { return impl_->assetsDir; }
 
+int SceneLibrary::frameRate(const std::string& name) const {
+    auto it = impl_->scenes.find(name);
+    return it == impl_->scenes.end() ? SceneData{}.frameRate : it->second->frameRate;
+}
+
 void SceneLibrary::build(const std::string& name, SceneObject& root) {
     auto it = impl_->scenes.find(name);
     if (it == impl_->scenes.end()) throw DataError("no scene \"" + name + "\"");

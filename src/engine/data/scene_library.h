@@ -49,6 +49,8 @@ public:
 
     const std::vector<std::string>& buildOrder() const;
     int position(const std::string& name) const;  ///< -1 when unknown
+    /// The frames a second the scene asks for (30 when it does not say, or is unknown).
+    int frameRate(const std::string& name) const;
     const std::string& assetsDir() const;
 
     /// Builds the scene's objects under `root` (creation and start steps are the engine's).

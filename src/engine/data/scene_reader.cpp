@@ -15,14 +15,22 @@ using nlohmann::json;
 
 namespace {
 
-/// The object list of a scene or station file, checked for its form.
-json readObjects(const std::string& file) {
+/// The object list of a scene or station file, checked for its form. A scene file (given
+/// `frameRate`) may also say how many frames a second it is drawn at.
+json readObjects(const std::string& file, int* frameRate = nullptr) {
     json doc = parseDataJson(readDataFile(file), file);
     DataSite site{file, ""};
     const char* form = "a scene is an object {\"objects\": [...]}";
     if (!doc.is_object()) site.fail("", form);
-    for (auto it = doc.begin(); it != doc.end(); ++it)
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (frameRate && it.key() == "frameRate") {
+            if (!it->is_number_integer() || *it < 1 || *it > 240)
+                site.fail("frameRate", "expected a whole number of frames a second from 1 to 240");
+            *frameRate = it->get<int>();
+            continue;
+        }
         if (it.key() != "objects") site.fail(it.key(), "unknown key");
+    }
     auto objs = doc.find("objects");
     if (objs == doc.end() || !objs->is_array()) site.fail("objects", "expected a list of objects");
     return std::move(*objs);
@@ -155,7 +163,8 @@ std::unique_ptr<ObjectDef> makeDef(json data, const std::string& parent, const s
 
 std::unique_ptr<SceneData> readScene(const std::string& name, const std::string& file,
                                      const PrefabExpander& prefabs) {
-    json objects = readObjects(file);
+    auto scene = std::make_unique<SceneData>();
+    json objects = readObjects(file, &scene->frameRate);
     Authors authored;
     noteAuthors(objects, "", file, authored);
     Layering layering;
@@ -167,7 +176,6 @@ std::unique_ptr<SceneData> readScene(const std::string& name, const std::string&
         layering.layList(objects, more, "");
     }
 
-    auto scene = std::make_unique<SceneData>();
     scene->name = name;
     scene->file = file;
     DataSite site{file, ""};
