@@ -21,6 +21,13 @@ void setActive(SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 SceneObject* childOf(SceneObject* o, int k) { return o ? o->child(k) : nullptr; }
+/// A panel takes presses only while it is open: the moment it starts to hide, its buttons
+/// stop answering, though they are still drawn sliding away.
+void setPressable(SceneObject* panel, bool on) {
+    if (!panel) return;
+    if (panel->button) panel->button->interactable = on;
+    for (const auto& c : panel->children()) setPressable(c.get(), on);
+}
 }  // namespace
 
 UICanvasController::~UICanvasController() {
@@ -127,9 +134,20 @@ void UICanvasController::ShowObjectivePanel() {
     isAlreadyShown_Panel = true;
 }
 
-void UICanvasController::ShowOnlyObjectsPanel() { trigger(UIAnim, "ShowOnlyObjectsPanel"); }
-void UICanvasController::ShowObjectsPanel() { trigger(UIAnim, "ShowObjectPanel"); }
-void UICanvasController::HideObjectsPanel() { trigger(UIAnim, "HideObjectPanel"); }
+void UICanvasController::ShowOnlyObjectsPanel() {
+    setPressable(objectsPanel, true);
+    trigger(UIAnim, "ShowOnlyObjectsPanel");
+}
+void UICanvasController::ShowObjectsPanel() {
+    setPressable(objectsPanel, true);
+    trigger(UIAnim, "ShowObjectPanel");
+}
+void UICanvasController::HideObjectsPanel() {
+    setPressable(objectsPanel, false);
+    trigger(UIAnim, "HideObjectPanel");
+}
+
+SceneObject* UICanvasController::failPanel() const { return continoueBtn ? continoueBtn->parent() : nullptr; }
 
 void UICanvasController::ShowClearPanel() {
     if (SoundManager::instance) SoundManager::instance->MenuSound_StageClear();
@@ -138,6 +156,7 @@ void UICanvasController::ShowClearPanel() {
 }
 
 void UICanvasController::ShowFailPanel() {
+    setPressable(failPanel(), true);
     if (continoueBtn) {
         if (continoueBtn->graphic) continoueBtn->graphic->picture = continoueSprite;
         setActive(continoueBtn->child(0), false);
@@ -150,6 +169,9 @@ void UICanvasController::ShowFailPanel() {
 }
 
 void UICanvasController::ContinueButton() {
+    // Once per showing of the fail panel: a second press in its slide-out would rewind again.
+    if (continoueBtn && continoueBtn->button && !continoueBtn->button->interactable) return;
+    setPressable(failPanel(), false);
     trigger(UIAnim, "HideFailPanel");
     if (PlayerController::instance) PlayerController::instance->RestartCharacter();
     TheGameController::isWalking = true;

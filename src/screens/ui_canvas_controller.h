@@ -61,6 +61,7 @@ public:
 
 private:
     void trigger(Animator* anim, const char* name);
+    SceneObject* failPanel() const;  ///< the continue button's panel
     Animator* UIAnim = nullptr;
 };
 

@@ -32,6 +32,9 @@ void HurdleController::onStart() {
 }
 
 void HurdleController::start(const OptionScript& script) {
+    // One reaction at a time: a second drop while one plays would fork the station's flow.
+    if (reacting || !script.listed()) return;
+    reacting = true;
     if (script.solves)
         engine().startRoutine(object(), script.solves(hurdleAnim, soundEffects, this));
     else if (script.fails)
@@ -45,6 +48,7 @@ void HurdleController::LevelX_StationY_ObjectZ(ObjectsID intractObjID) {
 void HurdleController::GoBackToIdle() {
     if (UICanvasController::instance) UICanvasController::instance->ClearUIAnim();
     if (hurdleAnim) hurdleAnim->setTrigger("IDLE");
+    reacting = false;
 }
 
 void HurdleController::LevelX_StationX() {

@@ -25,7 +25,8 @@ public:
     void onCreate() override;
     void onStart() override;
 
-    /// The drop entry: starts the object's script on this hurdle's object, if listed.
+    /// The drop entry: starts the object's script on this hurdle's object, if listed and no
+    /// other script has started since the hurdle last went back to idle.
     void LevelX_StationY_ObjectZ(ObjectsID intractObjID);
     void GoBackToIdle();
     /// The station log: writes the station's name to the text log.
@@ -55,6 +56,7 @@ private:
 
     Animator* hurdleAnim = nullptr;
     Clips soundEffects;
+    bool reacting = false;  ///< a script started here and the hurdle is not back to idle
 };
 
 }  // namespace fh::game
