@@ -51,8 +51,10 @@ bool ownKeys(const json& object) {
     return false;
 }
 
-/// Which file authored each object: the first, in `authored`, to set a key of its own on
-/// the object (more than its name and children) claims its path.
+/// The file each object's messages name, by object path: the first file to set a key of
+/// its own on the object (more than its name and children). The scene is noted before its
+/// stations, so what it sets itself stays its own; what an object takes from a prefab
+/// names the file that placed the object.
 using Authors = std::map<std::string, std::string>;
 
 void noteAuthors(const json& list, const std::string& parent, const std::string& file, Authors& authored) {
