@@ -15,6 +15,8 @@ struct InputState {
     Vec2 pointer;                  ///< screen pixels, origin top-left, y down
     std::vector<std::string> keysPressed;  ///< names pressed this frame ("Escape", "F11", "Space")
     bool focusLost = false;        ///< the window lost focus (or the page was hidden) this frame
+    bool cancelled = false;        ///< the press that just ended was cancelled (a cancelled touch,
+                                   ///< lost focus), not let go: what it held is dropped nowhere
     bool quit = false;             ///< the window was closed
 };
 

@@ -19,6 +19,15 @@ void DraggingController::onStart() {
 
 void DraggingController::onFrame() {
     if (handled) return;
+    const InputState& input = engine().input();
+    // A pause (Escape, lost focus) or a cancelled touch takes the object back: nothing is
+    // dropped, and nothing follows the pointer behind the pause menu.
+    if ((!isrelease && input.cancelled) || engine().timeScale() == 0) {
+        if (UICanvasController::instance) UICanvasController::instance->isObjectDragging = false;
+        handled = true;
+        engine().remove(object());
+        return;
+    }
     if (isrelease) {
         // Hand the object over first: the script's first step runs before the flag clears.
         if (isIntracting && intractingObject && intractingObject->parent()) {
@@ -32,7 +41,6 @@ void DraggingController::onFrame() {
         engine().remove(object());
         return;
     }
-    const InputState& input = engine().input();
     if (input.primaryDown && canGetDragged) followInputPosition();
     if (!input.primaryDown && input.touchCount == 0) {
         isrelease = true;

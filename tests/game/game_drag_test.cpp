@@ -2,6 +2,8 @@
 // the hurdle in the frame after the release, before the flag clears and the copy goes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalogue/object_controller.h"
 #include "game_level_fixture.h"
 #include "station/dragging_controller.h"
@@ -156,6 +158,51 @@ TEST_F(DragTest, AnUnlistedObjectOverTheZoneIsRemovedWithoutAScript) {
     EXPECT_FALSE(hud->isObjectDragging);
     EXPECT_TRUE(removed(path));
 }
+
+// A drag ends without a drop when the game pauses under it (Escape, lost focus) or the touch
+// is cancelled: the copy goes, no script starts, even if the pointer comes up over the hurdle.
+struct CancelCase {
+    const char* what;
+    std::function<void(InputState&)> event;  // what the frame's input says
+};
+
+class DragCancelTest : public DragTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(DragCancelTest, TheObjectGoesBackAndNothingIsDropped) {
+    DraggingController& drag = makeCopy();
+    const std::string path = drag.object().path();
+    pointer(true, {100, 0});
+    frame();
+    drag.onContactBegin(*dropZone);
+    clear();
+    GetParam().event(engine.input());
+    frame();
+    engine.input().keysPressed.clear();
+    engine.input().focusLost = false;
+    engine.input().cancelled = false;
+    pointer(false);
+    frame(3);
+
+    EXPECT_TRUE(removed(path));
+    EXPECT_FALSE(hud->isObjectDragging);
+    EXPECT_TRUE(triggers(hurdleObject(0)).empty()) << "the object was dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DragCancelTest,
+    ::testing::Values(CancelCase{"Escape", [](InputState& in) { in.keysPressed = {"Escape"}; }},
+                      CancelCase{"focus_lost",
+                                 [](InputState& in) {
+                                     in.focusLost = true;
+                                     in.primaryDown = false;
+                                     in.cancelled = true;
+                                 }},
+                      CancelCase{"touch_cancelled",
+                                 [](InputState& in) {
+                                     in.primaryDown = false;
+                                     in.cancelled = true;
+                                 }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace fh::game::testing

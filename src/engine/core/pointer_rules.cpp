@@ -65,7 +65,10 @@ void PointerRules::touchUp(FingerId finger, Vec2 at) {
     release(at);
 }
 
-void PointerRules::touchCancel(FingerId finger, Vec2 at) { touchUp(finger, at); }
+void PointerRules::touchCancel(FingerId finger, Vec2 at) {
+    if (down_ && primaryIsFinger_ && finger == primaryFinger_) cancelPending_ = true;
+    touchUp(finger, at);
+}
 
 void PointerRules::key(std::string_view name) { keys_.emplace_back(name); }
 
@@ -74,6 +77,7 @@ void PointerRules::focusLost() {
     mouseDown_ = false;
     primaryIsFinger_ = false;
     fingerCount_ = 0;
+    if (down_) cancelPending_ = true;
     if (down_) release(pointer_);
 }
 
@@ -86,6 +90,9 @@ void PointerRules::writeFrame(InputState& input) {
     input.keysPressed.assign(keys_.begin(), keys_.end());
     input.focusLost = focusLost_;
     input.quit = quit_;
+    // Reported with the frame that shows the press up (a press shorter than a frame is down first).
+    input.cancelled = cancelPending_ && !releasePending_;
+    if (input.cancelled) cancelPending_ = false;
     keys_.clear();
     focusLost_ = false;
     pressedThisFrame_ = false;

@@ -7,7 +7,8 @@
 //     mouse button is held only counts.
 //   - A press and release between two frames (a quick click or tap) is seen down for one
 //     frame and up on the next, so the game never misses it.
-//   - A cancelled touch lifts like a released one.
+//   - A cancelled touch lifts like a released one, and the frame it lifts in says it was
+//     cancelled, as does the frame after focus is lost while the pointer is held.
 //   - Losing focus ends a held press and forgets every finger: their releases may go
 //     elsewhere.
 //   - Keys and focus loss last one frame; a closed window stays asked for.
@@ -59,6 +60,7 @@ private:
     FingerId primaryFinger_ = 0;
     std::vector<std::string> keys_;
     bool focusLost_ = false;
+    bool cancelPending_ = false;  ///< the held press was cancelled; said with the frame it shows up
     bool quit_ = false;
 };
 
