@@ -4,7 +4,9 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/scene_object.h"
 #include "platform/schema.h"
 #include "screens/settings_panel.h"
 
@@ -14,6 +16,7 @@ namespace {
 const char* const kClearLevels = "ClearLevels";
 const char* const kPlayingLevel = "PlayingLevel";
 const char* const kPlayingStage = "PlayingStage";
+bool pointerWasDown = false;  // one level board at a time
 }  // namespace
 
 int LevelController::CurrentClearLevel(const Preferences& store) { return store.getInt(kClearLevels, 0); }
@@ -46,9 +49,23 @@ void LevelController::onStart() {
     if (sliderBar) sliderBar->value = kFirstPageValue;
     paint();
     greyPagingEnds();
+    pointerWasDown = engine().input().primaryDown;
 }
 
 void LevelController::onFrame() {
+    // A press on a locked level's board is answered with a knock: its button takes no press.
+    const bool down = engine().input().primaryDown;
+    if (down && !pointerWasDown && SoundManager::instance) {
+        const Vec2 at = engine().camera().screenToWorld(engine().input().pointer);
+        for (SceneObject* entry : AllLevels) {
+            SceneObject* b = entry ? entry->child(0) : nullptr;
+            if (b && b->button && !b->button->interactable && engine().isVisible(*b) && engine().drawnRect(*b).contains(at)) {
+                SoundManager::instance->UiLocked();
+                break;
+            }
+        }
+    }
+    pointerWasDown = down;
     for (const std::string& key : engine().input().keysPressed) {
         if (key != "Escape") continue;
         if (settings && settings->isOpen())
@@ -103,6 +120,7 @@ void LevelController::SliderNextButton() {
     if (currentSliderIndex > kLastPage - 1) return;
     if (sliderBar) sliderBar->value += kPageStep;
     ++currentSliderIndex;
+    if (SoundManager::instance) SoundManager::instance->UiPage();
     greyPagingEnds();
 }
 
@@ -110,6 +128,7 @@ void LevelController::SliderPrevButton() {
     if (currentSliderIndex < 1) return;
     if (sliderBar) sliderBar->value -= kPageStep;
     --currentSliderIndex;
+    if (SoundManager::instance) SoundManager::instance->UiPage();
     greyPagingEnds();
 }
 

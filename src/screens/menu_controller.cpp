@@ -50,18 +50,22 @@ void MenuController::onStart() {
     if (SoundManager::instance) SoundManager::instance->UnpauseMenuMusic();
     restore(engine(), musicToggle, "Music");
     restore(engine(), soundToggle, "Sound");
-    MusicSetting();
-    SoundSetting();
+    SoundManager* sound = SoundManager::instance;
+    apply(engine(), musicToggle, sound ? sound->musicSource : nullptr, "Music");
+    apply(engine(), soundToggle, sound ? sound->soundEffectSource : nullptr, "Sound");
 }
 
+// The switches' own changes: applied, and heard (switching the sound on unmutes first).
 void MenuController::MusicSetting() {
     SoundManager* sound = SoundManager::instance;
     apply(engine(), musicToggle, sound ? sound->musicSource : nullptr, "Music");
+    if (sound && toggleOf(musicToggle)) sound->UiSwitch(toggleOf(musicToggle)->isOn, false);
 }
 
 void MenuController::SoundSetting() {
     SoundManager* sound = SoundManager::instance;
     apply(engine(), soundToggle, sound ? sound->soundEffectSource : nullptr, "Sound");
+    if (sound && toggleOf(soundToggle)) sound->UiSwitch(toggleOf(soundToggle)->isOn, true);
 }
 
 void MenuController::PlayButton() { engine().loadScene("LevelScene"); }

@@ -103,6 +103,7 @@ void UICanvasController::UpdateLevelStation(int level, int station) {
         if (SoundManager* sound = SoundManager::instance) {
             sound->MenuSound_LevelClear();
             sound->PauseMenuMusic();
+            sound->PlayAmbience();
         }
         setActive(levelClearPanel, true);
         const int cleared = std::min(level, kLevelCount);
@@ -164,6 +165,7 @@ void UICanvasController::ShowFailPanel() {
     if (SoundManager* sound = SoundManager::instance) {
         sound->MenuSound_LevelFailed();
         sound->PauseMenuMusic();
+        sound->PlayAmbience();
     }
     trigger(UIAnim, "LevelFailed");
 }

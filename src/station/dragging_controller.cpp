@@ -1,6 +1,7 @@
 // The drag of a copy: follow, release, then hand over and go away in the following frame.
 #include "station/dragging_controller.h"
 
+#include "audio/sound_manager.h"
 #include "catalogue/object_controller.h"
 #include "platform/engine.h"
 #include "screens/ui_canvas_controller.h"
@@ -35,6 +36,8 @@ void DraggingController::onFrame() {
             HurdleController* hurdle = hurdleRoot ? hurdleRoot->find<HurdleController>() : nullptr;
             const ObjectController* item = object().find<ObjectController>();
             if (hurdle && item) hurdle->LevelX_StationY_ObjectZ(item->objectID);
+        } else if (SoundManager::instance) {
+            SoundManager::instance->UiDropMiss(object().worldPosition().x);  // off the hurdle: back it goes
         }
         if (UICanvasController::instance) UICanvasController::instance->isObjectDragging = false;
         handled = true;

@@ -1,6 +1,8 @@
 // Picking an object from the objects panel: one draggable copy at a time.
 #include "station/option_object_manager.h"
 
+#include "audio/sound_manager.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/schema.h"
 #include "screens/ui_canvas_controller.h"
@@ -19,6 +21,8 @@ void Option_ObjectManager::SelectOptionObject() {
     SceneObject* copy = engine().instantiate(*optionObject, *parentObj);
     if (!copy) return;
     hud->isObjectDragging = true;
+    if (SoundManager::instance)
+        SoundManager::instance->UiPickUp(engine().camera().screenToWorld(engine().input().pointer).x);
     // Invisible until it first follows the pointer, so it never flashes at the template's spot.
     if (copy->graphic) copy->graphic->enabled = false;
 }
