@@ -32,6 +32,7 @@ struct Engine::Impl {
     std::vector<Running> routines;
     std::vector<SceneObject*> objects;          // scratch: active objects in tree order
     std::vector<SceneObject*> queried;          // scratch of the UI queries, which may run mid-phase
+    std::vector<const SceneObject*> scrollBars; // the scroll bars among them, whose windows clip presses
     std::vector<Behaviour*> behaviours;         // scratch: this frame's frame steps
     std::vector<ZoneEntry> zones;               // scratch
     std::vector<Pair> touching, nowTouching;    // contacts of the last frame and of this one

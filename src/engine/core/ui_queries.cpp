@@ -27,6 +27,32 @@ bool bindingMatches(const Binding& b, const std::string& op, std::optional<int> 
     return b.shortName() == (dot == std::string::npos ? op : op.substr(dot + 1));
 }
 
+// A scroll bar's content that has a size shows only that window of itself, at its home
+// position (the level select's page between its two posts): a control slid outside it is
+// hidden there, and a press or a tap at it goes nowhere.
+void collectScrollBars(const Engine& engine, const std::vector<SceneObject*>& objects,
+                       std::vector<const SceneObject*>& out) {
+    out.clear();
+    for (const SceneObject* o : objects)
+        if (o->scrollBar && o->scrollBar->content && engine.isVisible(*o)) out.push_back(o);
+}
+
+bool clippedAt(const Engine& engine, const std::vector<const SceneObject*>& bars, const SceneObject& control,
+               Vec2 world) {
+    for (const SceneObject* bar : bars) {
+        const ScrollBar& s = *bar->scrollBar;
+        const SceneObject& content = *s.content;
+        if (content.size.x <= 0 || content.size.y <= 0) continue;
+        bool inside = false;
+        for (const SceneObject* a = control.parent(); a && !inside; a = a->parent()) inside = a == &content;
+        if (!inside) continue;
+        Rect window = engine.drawnRect(content);
+        window.centre.x += s.value * s.scrollWidth * (window.size.x / content.size.x);
+        if (!window.contains(world)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Engine::isVisible(const SceneObject& o) const {
@@ -45,10 +71,12 @@ SceneObject* Engine::controlAt(Vec2 world) {
     Impl& m = *impl_;
     m.queried.clear();
     collectActive(*root_, m.queried);
+    collectScrollBars(*this, m.queried, m.scrollBars);
     SceneObject* best = nullptr;
     // Drawn last wins: the highest layer, and within it the latest in tree order.
     for (SceneObject* o : m.queried) {
         if (!isControl(*o) || !isVisible(*o) || !drawnRect(*o).contains(world)) continue;
+        if (clippedAt(*this, m.scrollBars, *o, world)) continue;
         if (!best || o->drawLayer >= best->drawLayer) best = o;
     }
     return best;
@@ -58,9 +86,11 @@ std::vector<SceneObject*> Engine::controlsBoundTo(const std::string& op, std::op
     Impl& m = *impl_;
     m.queried.clear();
     collectActive(*root_, m.queried);
+    collectScrollBars(*this, m.queried, m.scrollBars);
     std::vector<SceneObject*> out;
     for (SceneObject* o : m.queried) {
-        if (!isVisible(*o)) continue;
+        // Its centre, where a tap lands, must lie in its scroll window, if it has one.
+        if (!isVisible(*o) || clippedAt(*this, m.scrollBars, *o, drawnRect(*o).centre)) continue;
         bool hit = false;
         if (o->button && o->button->interactable)
             hit = bindingMatches(o->button->onClick, op, arg) ||
