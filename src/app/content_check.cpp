@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -114,6 +115,59 @@ bool hasPicture(const SceneObject& button, const SceneObject* tmpl) {
     return (g && g->kind != Graphic::Kind::Text && shows(*g, false)) || shownGraphic(*tmpl, false, false);
 }
 
+/// A picture written out part by part: each drawn part's kind, glyph, colours, place, size
+/// and turn, with places and sizes as shares of the picture's own rectangle. The option's
+/// 110-unit icon and the 150-unit copy the player drags thus read the same when they are one
+/// picture, and two pictures that look alike read alike. Text (the button's name) is left out.
+void describePart(const SceneObject& o, Vec2 pos, Vec2 scale, float unit, std::string& out) {
+    if (!o.activeSelf()) return;
+    if (const Graphic* g = o.graphic.get(); g && g->kind != Graphic::Kind::Text && g->enabled && g->alpha > 0) {
+        const bool filled = g->kind == Graphic::Kind::Emoji ? !blank(g->picture) : g->color.a > 0;
+        const bool outlined = g->outline > 0 && g->color2.a > 0;
+        if (filled || outlined) {
+            char buf[160];
+            auto hex = [](Color c) { return (c.r << 24 | c.g << 16 | c.b << 8 | c.a) & 0xFFFFFFFFu; };
+            std::snprintf(buf, sizeof buf, "%d %s %08X %08X %.2f %.2f %.2f %.2f %.0f %.2f", static_cast<int>(g->kind),
+                          g->kind == Graphic::Kind::Emoji ? g->picture.c_str() : "", filled ? hex(g->color) : 0u,
+                          outlined ? hex(g->color2) : 0u, pos.x / unit, pos.y / unit, o.size.x * scale.x / unit,
+                          o.size.y * scale.y / unit, o.rotation, outlined ? g->outline * scale.x / unit : 0.0f);
+            out += buf;
+            for (Vec2 p : g->points) {
+                std::snprintf(buf, sizeof buf, " %.2f,%.2f", p.x * scale.x / unit, p.y * scale.y / unit);
+                out += buf;
+            }
+            out += ";";
+        }
+    }
+    for (const auto& c : o.children()) {
+        const Vec2 local{c->localPosition.x, c->localPosition.y};
+        describePart(*c, {pos.x + scale.x * local.x, pos.y + scale.y * local.y},
+                     {scale.x * c->localScale.x, scale.y * c->localScale.y}, unit, out);
+    }
+}
+
+std::string describePicture(const SceneObject& root) {
+    const float unit = root.size.x * root.localScale.x;
+    std::string out;
+    describePart(root, {0, 0}, root.localScale, unit > 0 ? unit : 1, out);
+    return out;
+}
+
+/// The picture an option button shows: its first part that draws something besides text
+/// (its own graphic is the plate behind it).
+std::string buttonPicture(const SceneObject& button) {
+    for (const auto& c : button.children())
+        if (c->activeSelf())
+            if (std::string d = describePicture(*c); !d.empty()) return d;
+    return "";
+}
+
+/// Every object's picture across the levels, by the name it goes by, and back.
+struct PictureBook {
+    std::map<std::string, std::pair<std::string, std::string>> byName;     ///< name -> picture, where
+    std::map<std::string, std::pair<std::string, std::string>> byPicture;  ///< picture -> name, where
+};
+
 /// The animator's file as the content folder names it ("animators/Hurdle_L2_S1.json").
 std::string animatorName(const AnimatorController& c) {
     const std::filesystem::path file(c.file);
@@ -155,8 +209,8 @@ void collectOptions(SceneObject& o, std::vector<game::Option_ObjectManager*>& ou
 class LevelCheck {
 public:
     LevelCheck(Engine& engine, std::string scene, std::vector<std::string>& faults,
-               std::array<int, TheGameDB::kStationCount>& seen)
-        : engine_(engine), scene_(std::move(scene)), faults_(faults), seen_(seen) {}
+               std::array<int, TheGameDB::kStationCount>& seen, PictureBook& pictures)
+        : engine_(engine), scene_(std::move(scene)), faults_(faults), seen_(seen), pictures_(pictures) {}
 
     void run(const game::TheGameController& game) {
         if (game.allHurdles.size() != kStationsPerLevel)
@@ -260,6 +314,7 @@ private:
                 fault(at + "has no object template");
                 continue;
             }
+            checkPicture(option->object(), *tmpl, name, at);
             auto* object = tmpl->find<ObjectController>();
             if (!object) {
                 fault(at + "template " + tmpl->name() + " carries no object value");
@@ -272,6 +327,23 @@ private:
             else
                 names.emplace(id, name);
         }
+    }
+
+    /// One object, one picture: the button shows what the player drags, an object looks the
+    /// same wherever it is offered, and no two objects look alike.
+    void checkPicture(const SceneObject& button, const SceneObject& tmpl, const std::string& name,
+                      const std::string& at) {
+        const std::string shown = buttonPicture(button), dragged = describePicture(tmpl);
+        if (!shown.empty() && !dragged.empty() && shown != dragged)
+            fault(at + "the button's picture is not the one the player drags (" + tmpl.name() + ")");
+        const std::string& picture = shown.empty() ? dragged : shown;
+        if (picture.empty() || name.empty()) return;
+        const std::string where = prefix_.substr(0, prefix_.size() - 2);
+        if (auto [it, added] = pictures_.byName.try_emplace(name, picture, where); !added && it->second.first != picture)
+            fault(at + "looks different from the " + name + " of " + it->second.second);
+        if (auto [it, added] = pictures_.byPicture.try_emplace(picture, name, where);
+            !added && it->second.first != name)
+            fault(at + "has the same picture as " + it->second.first + " (" + it->second.second + ")");
     }
 
     void checkScript(const OptionScript& script, HurdleController& hurdle, Animator* anim, const Clips& clips,
@@ -311,6 +383,7 @@ private:
     std::string scene_;
     std::vector<std::string>& faults_;
     std::array<int, TheGameDB::kStationCount>& seen_;
+    PictureBook& pictures_;
     std::string prefix_;
     Animator* farmerAnim_ = nullptr;
 };
@@ -386,11 +459,12 @@ std::vector<std::string> checkContent(Engine& engine) {
     engine.prefs().setReadOnly(true);
     std::vector<std::string> faults;
     std::array<int, TheGameDB::kStationCount> seen{};
+    PictureBook pictures;
     for (const std::string& scene : engine.scenes().buildOrder()) {
         engine.loadScene(scene);
         // Only the level scenes have a game controller; the menus have nothing to check.
         if (auto* game = game::TheGameController::instance)
-            LevelCheck(engine, scene, faults, seen).run(*game);
+            LevelCheck(engine, scene, faults, seen, pictures).run(*game);
     }
     // The walks last: each loads its level afresh.
     for (const std::string& scene : engine.scenes().buildOrder()) {

@@ -162,6 +162,39 @@ TEST_F(ContentCheck, ABrokenLevelNamesEachFault) {
     }
 }
 
+TEST_F(ContentCheck, OneObjectHasOnePictureAndNoTwoObjectsShareOne) {
+    const fs::path assets = copyOfAssets();
+    const std::string toyCarTemplate =
+        templateOf(assets / "levels/L1/stations/S1_DungHill/prefabs/Options_L1_S1.json", 3);
+    edit(assets / "levels/L1/scenes/Level1.json", [&](json& level) {
+        json& hud = child(level["objects"], "HUD")["children"];
+        json& stations = child(child(hud, "ObjectsPanel")["children"], "Stations")["children"];
+        // The toy car drawn as the rat of the next station.
+        const json rat = {{"kind", "emoji"}, {"picture", "🐀"}};
+        json& dungHill = child(stations, "Station0")["children"];
+        child(child(dungHill, "Option4")["children"], "Icon")["graphic"] = rat;
+        child(child(dungHill, "Templates")["children"], toyCarTemplate)["graphic"] = rat;
+        json& bull = child(stations, "Station4")["children"];
+        // A yo-yo on the punch bag's button, while the player still drags the bag.
+        json& punchBag = child(bull, "Option2")["children"];
+        child(punchBag, "Icon")["active"] = false;
+        child(punchBag, "YoYo") = {{"name", "YoYo"}, {"size", {110, 110}}, {"emoji", "🪀"}};
+        // The water pistol called a rifle: the rifle of the rooster station looks otherwise.
+        child(child(bull, "Option3")["children"], "Label")["graphic"] = {{"kind", "text"}, {"text", "Rifle"}};
+    });
+
+    ASSERT_EQ(check(assets), 2) << err;
+    const std::vector<std::string> faults = lines(out);
+    const std::vector<std::string> expected = {
+        "Level1 station 2: option 4 (Rat): has the same picture as Toy Car (Level1 station 1)",
+        "Level1 station 5: option 2 (Punch Bag): the button's picture is not the one the player drags (PunchBag)",
+        "Level1 station 5: option 3 (Rifle): looks different from the Rifle of Level1 station 3",
+    };
+    for (const std::string& e : expected)
+        EXPECT_NE(std::find(faults.begin(), faults.end(), e), faults.end()) << "no fault " << e << " in:\n" << out;
+    EXPECT_EQ(faults.size(), expected.size()) << out;
+}
+
 TEST_F(ContentCheck, StationsNoLevelReachesAreNamed) {
     const fs::path assets = copyOfAssets();
     edit(assets / "build.json", [](json& order) { order.erase(order.end() - 1); });
