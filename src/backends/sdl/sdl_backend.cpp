@@ -64,6 +64,10 @@ private:
     int frameWidth_ = 0, frameHeight_ = 0;
     bool targetsFailed_ = false;
     bool rendered_ = false;
+    // Fullscreen as this game set it, and the window's size before: without a window manager
+    // the window's flags and its size after leaving fullscreen cannot be relied on.
+    bool fullscreen_ = false;
+    int windowedW_ = 0, windowedH_ = 0;
     const DrawList* lastList_ = nullptr;  // the engine's list, unchanged until its next frame
     Camera lastCamera_;
     std::unique_ptr<sdl::DrawListRenderer> draw_;
@@ -161,9 +165,18 @@ void SdlBackend::outputSize(int& width, int& height) const {
 }
 
 void SdlBackend::toggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    const bool full = fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log_.write(std::string("video: fullscreen toggle failed: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = !full;
+    if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    // The renderer follows a new window size only when a size event reaches it, which no
+    // window manager may send: take the new size now, for the picture and the pointer both.
+    SDL_PumpEvents();
+    SDL_RenderSetViewport(renderer_, nullptr);
 }
 
 void SdlBackend::poll(InputEvents& input, Camera& camera) {
@@ -189,6 +202,11 @@ void SdlBackend::poll(InputEvents& input, Camera& camera) {
             if (input_.handle(event, input)) toggleFullscreen();
         }
         outputSize(width, height);
+        // A size the renderer missed (no window manager to report it) would leave the picture
+        // at the old size inside the window: its viewport always covers the whole output.
+        SDL_Rect viewport;
+        SDL_RenderGetViewport(renderer_, &viewport);
+        if (viewport.w != width || viewport.h != height) SDL_RenderSetViewport(renderer_, nullptr);
     }
     camera.setScreen(width, height);
 }
