@@ -78,6 +78,9 @@ int run(const Options& o) {
         }
     }
 
+    // A window shows its first frame before the music and the levels' sounds are made; a
+    // headless run makes every clip first, so its sound never depends on a thread.
+    if (!o.headless) engine.audio().synthesiseInBackground(true);
     // Every scene is built once now, so bad data stops the game before anything is saved.
     std::string assets = o.assets.empty() ? defaultAssetsDir() : o.assets;
     try {

@@ -3,6 +3,7 @@
 // change of which fades (nothing starts or stops with a click). The mixer is deterministic
 // and produces 48 kHz interleaved stereo float frames; a backend pulls them.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,10 @@ struct Clip {
     std::string name;
     ClipSamples samples;
     int channels = 1;
+    /// Set while the clip library is still making the samples (they must not be read
+    /// then); null for a clip that was complete when made.
+    const std::atomic<bool>* pending = nullptr;
+    bool ready() const { return !pending || !pending->load(std::memory_order_acquire); }
     size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
     float seconds() const { return static_cast<float>(frames()) / kSampleRate; }
 };
@@ -86,7 +91,13 @@ public:
     /// quick way to load the whole of assets/sounds/ at start-up. A clip name used twice,
     /// in one file or across files, is a DataError.
     void loadLibraries(const std::vector<std::string>& files);
-    const Clip* clip(const std::string& name) const;  ///< nullptr when unknown
+    /// Whether later loads make only the menus' and HUD's clips at once and the music and
+    /// the levels' sounds on a worker thread (a window's start-up); off by default, so
+    /// everything is made before a load returns (headless runs stay the same every time).
+    void synthesiseInBackground(bool background);
+    /// Returns once every clip is made.
+    void waitForClips();
+    const Clip* clip(const std::string& name) const;  ///< nullptr when unknown; maybe still being made
     std::vector<std::string> clipNames() const;
 
     AudioChannel& music();

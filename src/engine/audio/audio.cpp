@@ -21,8 +21,9 @@ double traceVolume(float v) { return std::round(static_cast<double>(v) * 10000.0
 /// playing, resuming what is not paused, stopping twice) leaves no trace.
 class TracedChannel final : public AudioChannel {
 public:
-    TracedChannel(std::string name, Trace& trace, audio::MixChannel& channel, std::mutex& mixing)
-        : name_(std::move(name)), trace_(trace), channel_(channel), mixing_(mixing) {}
+    TracedChannel(std::string name, Trace& trace, audio::MixChannel& channel, std::mutex& mixing,
+                  audio::ClipLibrary& clips)
+        : name_(std::move(name)), trace_(trace), channel_(channel), mixing_(mixing), clips_(clips) {}
 
     const std::string& name() const override { return name_; }
 
@@ -68,6 +69,7 @@ public:
         // authored sounds is easy to spot.
         trace_.emit("sound", {{"clip", std::string_view(clip ? clip->name : std::string())},
                               {"volume", traceVolume(volume)}});
+        clips_.ensure(clip);  // a one-shot plays now: made here if the worker has not got to it
         Lock lock(mixing_);
         channel_.playOneShot(clip, volume, pan);
     }
@@ -101,13 +103,15 @@ private:
     Trace& trace_;
     audio::MixChannel& channel_;
     std::mutex& mixing_;  // the mixer may be mixing on the audio device's side
+    audio::ClipLibrary& clips_;
 };
 
 }  // namespace
 
 struct Audio::Impl {
     explicit Impl(Trace& trace)
-        : music("music", trace, mixer.music(), mixing), effects("effects", trace, mixer.effects(), mixing) {}
+        : music("music", trace, mixer.music(), mixing, clips),
+          effects("effects", trace, mixer.effects(), mixing, clips) {}
     std::mutex mixing;  // every channel call and every mix holds it
     audio::ClipLibrary clips;
     audio::WavWriter recording;
@@ -121,6 +125,8 @@ Audio::~Audio() = default;
 
 void Audio::loadLibrary(const std::string& file) { impl_->clips.load({file}); }
 void Audio::loadLibraries(const std::vector<std::string>& files) { impl_->clips.load(files); }
+void Audio::synthesiseInBackground(bool background) { impl_->clips.setDeferred(background); }
+void Audio::waitForClips() { impl_->clips.waitForAll(); }
 const Clip* Audio::clip(const std::string& name) const { return impl_->clips.find(name); }
 std::vector<std::string> Audio::clipNames() const { return impl_->clips.names(); }
 

@@ -40,15 +40,19 @@ std::vector<float> repeatedForLoudness(const std::vector<float>& samples) {
 }
 
 double estimateLoudness(const std::vector<float>& samples) {
-    const std::vector<float> x = repeatedForLoudness(samples);
+    if (samples.empty()) return -std::numeric_limits<double>::infinity();
+    // The clip played round and round, as repeatedForLoudness lays it out, without the copy.
+    const size_t n = samples.size();
+    const size_t length = std::max(n, static_cast<size_t>(kSpanSeconds * kSampleRate));
+    const size_t total = (length + n - 1) / n * n;
     constexpr size_t kHop = kSampleRate / 10;  // blocks of four hops
-    const size_t hops = x.size() / kHop;
+    const size_t hops = total / kHop;
     if (hops < 4) return -std::numeric_limits<double>::infinity();
     std::vector<double> hopEnergy(hops, 0.0);
     Biquad shelf = kShelf(), hp = kHighPass();
     for (size_t h = 0; h < hops; ++h)
-        for (size_t i = h * kHop; i < (h + 1) * kHop; ++i) {
-            const double y = hp.step(shelf.step(x[i]));
+        for (size_t i = h * kHop, k = i % n; i < (h + 1) * kHop; ++i, k = k + 1 == n ? 0 : k + 1) {
+            const double y = hp.step(shelf.step(samples[k]));
             hopEnergy[h] += y * y;
         }
     std::vector<double> blocks;
@@ -81,15 +85,18 @@ void fadeOut(std::vector<float>& s) {
 }
 
 // Peaks over the knee bend smoothly towards the ceiling and never reach it.
-void bendPeaks(std::vector<float>& s) {
+bool bendPeaks(std::vector<float>& s) {
     constexpr float kKnee = 0.6f;
     constexpr float kRoom = kClipCeiling - kKnee;
+    bool bent = false;
     for (float& v : s) {
         const float a = std::fabs(v);
         if (a <= kKnee) continue;
-        const float bent = kKnee + kRoom * std::tanh((a - kKnee) / kRoom);
-        v = v < 0 ? -bent : bent;
+        const float b = kKnee + kRoom * std::tanh((a - kKnee) / kRoom);
+        v = v < 0 ? -b : b;
+        bent = true;
     }
+    return bent;
 }
 
 void scale(std::vector<float>& s, double gain) {
@@ -113,8 +120,8 @@ void masterStereo(std::vector<float>& left, std::vector<float>& right, double ta
         const double gain = std::pow(10.0, (targetLufs - now) / 20);
         scale(left, gain);
         scale(right, gain);
-        bendPeaks(left);
-        bendPeaks(right);
+        const bool bentLeft = bendPeaks(left);
+        if (!(bendPeaks(right) || bentLeft)) break;  // nothing bent: right on the target
     }
 }
 
@@ -129,7 +136,7 @@ void master(std::vector<float>& s, double targetLufs, bool loops) {
         const double gain = std::pow(10.0, (targetLufs - now) / 20);
         if (round > 0 && std::fabs(targetLufs - now) < 0.05) break;
         scale(s, gain);
-        bendPeaks(s);
+        if (!bendPeaks(s)) break;  // nothing bent: right on the target
     }
 }
 

@@ -26,14 +26,15 @@ Pan Pan::at(float pan) {
     return {pan > 0 ? 1 - pan : 1, pan < 0 ? 1 + pan : 1};
 }
 
-void Voice::fadeTo(float target, int frames, bool ends) {
+void Sounding::fadeTo(float target, int frames, bool ends) {
     rampLeft = std::max(frames, 1);
     step = (target - gain) / static_cast<float>(rampLeft);
     endsWithRamp = ends;
 }
 
 template <class Level>
-bool Voice::mixInto(float* out, int frames, Level level) {
+bool Sounding::mixInto(float* out, int frames, Level level) {
+    if (!clip->ready()) return true;  // still being made: it starts, and fades in, once it is
     const ClipSamples& s = clip->samples;
     const size_t length = clip->frames();
     const bool stereo = clip->channels == 2;
@@ -63,17 +64,17 @@ MixChannel::MixChannel(int voices) : voices_(voices) {}
 
 bool MixChannel::sounding() const {
     if (state_ == State::Playing && main_.clip) return true;
-    for (const Voice& v : voices_)
+    for (const Sounding& v : voices_)
         if (v.clip) return true;
-    for (const Voice& v : fading_)
+    for (const Sounding& v : fading_)
         if (v.clip) return true;
     return false;
 }
 
-void MixChannel::fadeAway(const Voice& v, int frames) {
+void MixChannel::fadeAway(const Sounding& v, int frames) {
     if (!v.clip || v.gain <= 0) return;
-    Voice* slot = &fading_[0];
-    for (Voice& f : fading_) {
+    Sounding* slot = &fading_[0];
+    for (Sounding& f : fading_) {
         if (!f.clip) {
             slot = &f;
             break;
@@ -87,7 +88,7 @@ void MixChannel::fadeAway(const Voice& v, int frames) {
 void MixChannel::setClip(const Clip* clip) {
     if (state_ == State::Playing) fadeAway(main_, kFadeFrames);
     const bool loop = main_.loop;
-    main_ = Voice{};
+    main_ = Sounding{};
     main_.clip = clip;
     main_.loop = loop;
     state_ = State::Stopped;
@@ -125,9 +126,9 @@ bool MixChannel::stop() {
 }
 
 void MixChannel::playOneShot(const Clip* clip, float volume, float pan) {
-    if (!clip || clip->samples.empty()) return;
-    Voice* slot = &voices_[0];
-    for (Voice& v : voices_) {
+    if (!clip || (clip->ready() && clip->samples.empty())) return;
+    Sounding* slot = &voices_[0];
+    for (Sounding& v : voices_) {
         if (!v.clip) {
             slot = &v;
             break;
@@ -135,7 +136,7 @@ void MixChannel::playOneShot(const Clip* clip, float volume, float pan) {
         if (v.order < slot->order) slot = &v;  // all busy: the oldest gives way
     }
     fadeAway(*slot, kCutFrames);
-    *slot = Voice{};
+    *slot = Sounding{};
     slot->clip = clip;
     slot->volume = volume;
     slot->pan = Pan::at(pan);
@@ -174,10 +175,10 @@ void MixChannel::mixInto(float* out, int frames) {
             state_ = State::Stopped;
             main_.pos = 0;
         }
-        for (Voice& v : voices_)
-            if (v.clip && !v.mixInto(o, n, at)) v = Voice{};
-        for (Voice& v : fading_)
-            if (v.clip && !v.mixInto(o, n, at)) v = Voice{};
+        for (Sounding& v : voices_)
+            if (v.clip && !v.mixInto(o, n, at)) v = Sounding{};
+        for (Sounding& v : fading_)
+            if (v.clip && !v.mixInto(o, n, at)) v = Sounding{};
     }
 }
 

@@ -25,7 +25,7 @@ struct Pan {
 };
 
 /// A clip sounding: the music's, a one-shot, or either fading away.
-struct Voice {
+struct Sounding {
     const Clip* clip = nullptr;
     size_t pos = 0;  // frames
     float volume = 1;
@@ -75,15 +75,15 @@ private:
     enum class State { Stopped, Playing, Paused };
 
     bool sounding() const;
-    void fadeAway(const Voice& v, int frames);  // a copy of v fades out on its own
+    void fadeAway(const Sounding& v, int frames);  // a copy of v fades out on its own
 
-    Voice main_;
+    Sounding main_;
     State state_ = State::Stopped;
     bool mute_ = false;
     float muteGain_ = 1, muteStep_ = 0;
     int muteLeft_ = 0;
-    std::vector<Voice> voices_;
-    std::array<Voice, 6> fading_{};
+    std::vector<Sounding> voices_;
+    std::array<Sounding, 6> fading_{};
     uint64_t started_ = 0;
 };
 

@@ -1,0 +1,101 @@
+// The clip library with its late clips: a window's start-up makes the menus' sounds at once
+// and leaves the music and the levels' sounds to a worker; whatever is asked for early is
+// made on the spot, and every clip comes out the same as when all are made up front.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/clip_library.h"
+#include "engine/audio/mixer.h"
+#include "platform/audio.h"
+
+namespace fh::audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ClipLibraryFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "fh_clips_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        write("shared/sounds/ui.json", R"({"clips": {
+            "tap": {"voices": [{"freq": 900, "length": 0.05, "decay": 0.04, "sustain": 0}]},
+            "tune": {"music": {"bpm": 120, "loop": true, "tracks": [
+                {"notes": "C4:1 E4:1 G4:2"}, {"wave": "triangle", "notes": "C3:4"}]}}}})");
+        for (int level = 1; level <= 3; ++level)
+            write("levels/L" + std::to_string(level) + "/stations/S1_Gate/sounds/s.json",
+                  R"({"clips": {"creak)" + std::to_string(level) + R"(": {"voices": [
+                      {"wave": "saw", "freq": 180, "freqEnd": 120, "length": 0.6, "lowpass": 900}]}}})");
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void write(const std::string& rel, const std::string& text) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+        files.push_back((root / rel).string());
+    }
+    static std::vector<float> samplesOf(const Clip& c) {
+        std::vector<float> v;
+        for (size_t i = 0; i < c.samples.size(); ++i) v.push_back(c.samples[i]);
+        return v;
+    }
+
+    fs::path root;
+    std::vector<std::string> files;
+};
+
+TEST_F(ClipLibraryFiles, LateClipsComeOutAsTheyDoWhenAllAreMadeAtOnce) {
+    ClipLibrary now, late;
+    now.load(files);
+    late.setDeferred(true);
+    late.load(files);
+    ASSERT_TRUE(late.find("tap")->ready()) << "the menus' sounds are made before load returns";
+    // Asked for early, out of the worker's order: made on the spot or waited for.
+    late.ensure(late.find("creak3"));
+    EXPECT_TRUE(late.find("creak3")->ready());
+    late.waitForAll();
+    for (const std::string& name : now.names()) {
+        const Clip& a = *now.find(name);
+        const Clip& b = *late.find(name);
+        ASSERT_TRUE(b.ready()) << name;
+        EXPECT_EQ(a.channels, b.channels) << name;
+        EXPECT_EQ(samplesOf(a), samplesOf(b)) << name;
+    }
+    EXPECT_EQ(now.find("tune")->channels, 2) << "a tune is in stereo";
+}
+
+TEST_F(ClipLibraryFiles, ALibraryGoesAwayWhileItsWorkerIsStillMaking) {
+    auto late = std::make_unique<ClipLibrary>();
+    late->setDeferred(true);
+    late->load(files);
+    late.reset();  // joins the worker; nothing is left writing to freed clips
+    SUCCEED();
+}
+
+TEST(MixerAndLateClips, MusicThatIsNotMadeYetWaitsAndThenFadesInFromItsStart) {
+    std::atomic<bool> pending{true};
+    Clip tune{"tune", std::vector<float>(4000, 0.5f)};
+    tune.pending = &pending;
+    Mixer mixer;
+    mixer.music().setClip(&tune);
+    mixer.music().play();
+    std::vector<float> out(2 * 2000);
+    mixer.mix(out.data(), 2000);
+    for (float x : out) ASSERT_EQ(x, 0.0f) << "nothing is read from a clip being made";
+    pending = false;
+    mixer.mix(out.data(), 2000);
+    EXPECT_GT(out[0], 0.0f);
+    EXPECT_LT(out[0], 0.01f) << "it fades in";
+    EXPECT_NEAR(out[2 * kFadeFrames + 2], 0.5f, 1e-3f);
+    mixer.mix(out.data(), 2000);
+    EXPECT_NEAR(out[2 * 1999], 0.5f, 1e-3f);
+    mixer.mix(out.data(), 10);
+    EXPECT_EQ(out[0], 0.0f) << "over after its 4000 frames, counted from when it could start";
+}
+
+}  // namespace
+}  // namespace fh::audio
