@@ -72,6 +72,14 @@ bool FrameDriver::tick() {
         }
     }
 
+    // Headless frames are drawn only when one is saved: nobody sees the others.
+    if (pacing_ == Pacing::Fixed) {
+        const double end = engine_.time().unscaledTime + dt;
+        bool due = false;
+        for (size_t i = 0; i < shots_.size(); ++i)
+            if (!shotTaken_[i] && end + kClockSlack >= shots_[i].seconds) due = true;
+        engine_.setDrawing(due);
+    }
     engine_.frame(dt);
 
     const double now = engine_.time().unscaledTime;

@@ -93,6 +93,9 @@ public:
     /// phases, their order and the reasons for it are in engine/core/frame.cpp.
     void frame(float unscaledDt);
     const DrawList& drawList() const { return drawList_; }
+    /// Whether frames build a draw list and hand it to the backend (on unless switched
+    /// off; a headless run switches it on only for a frame it saves as a screenshot).
+    void setDrawing(bool on) { drawing_ = on; }
 
     // UI, as the pointer and input scripts see it
     /// Visible, interactable controls (Button or Toggle) whose onClick, onPointerDown or
@@ -123,6 +126,8 @@ private:
     void flushRemovals();
     // Helpers
     void collectActive(SceneObject& o, std::vector<SceneObject*>& out);
+    struct Impl;
+    void recollectIfChanged(Impl& m);
     void reportContact(SceneObject& a, SceneObject& b, bool begin, bool toBoth);
     void forgetRemoved(bool unloading);
     void eraseRemoved(SceneObject& o);
@@ -131,7 +136,6 @@ private:
     void liftSurvivors(SceneObject& o);
     void changeScene(const std::string& name, int position);
 
-    struct Impl;
     std::unique_ptr<Impl> impl_;
     Trace trace_;
     Log log_{trace_};
@@ -147,6 +151,7 @@ private:
     std::string activeName_;
     int activePosition_ = -1;
     DrawList drawList_;
+    bool drawing_ = true;
     bool inFrame_ = false;
 };
 

@@ -1,5 +1,6 @@
 // A node of the scene tree: name, tag, active flag, transform, components, behaviours.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     bool survivesLoads = false;                        ///< kept when another scene loads
     bool removed() const { return removed_; }          ///< removal requested; erased at the frame end
     void markRemoved();                                ///< marks this object and its subtree
+    /// Counts every switch on or off, added child and removal of any object: the engine
+    /// walks the tree for its active objects again only when this has moved.
+    static uint64_t treeChanges() { return treeChanges_; }
     bool created = false;                              ///< creation steps have run
     bool started = false;                              ///< start steps have run
     const void* sourceDef = nullptr;                   ///< the scene data this object was built from (for copies)
@@ -102,6 +106,7 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    static inline uint64_t treeChanges_ = 0;
 };
 
 }  // namespace fh

@@ -29,6 +29,8 @@ public:
     bool screenshotsWork = true;
     std::vector<std::string> shots;
     std::vector<std::pair<double, double>> paced;  // frame start, period
+    const fh::Engine* engine = nullptr;            // when set, render notes the frame it draws
+    std::vector<long> drawnFrames;
 
     void poll(fh::InputEvents& input, fh::Camera&) override {
         ++polls;
@@ -38,7 +40,9 @@ public:
             input.focusLost();
         }
     }
-    void render(const fh::DrawList&, const fh::Camera&) override {}
+    void render(const fh::DrawList&, const fh::Camera&) override {
+        if (engine) drawnFrames.push_back(engine->time().frame);
+    }
     void feedAudio(fh::Audio&) override {}
     bool screenshot(const std::string& file) override {
         shots.push_back(file);
@@ -86,6 +90,37 @@ TEST(FrameDriver, EachKindOfRunTimesItsFrames) {
         ASSERT_EQ(dts.size(), c.dts.size());
         for (size_t i = 0; i < dts.size(); ++i) EXPECT_NEAR(dts[i], c.dts[i], 1e-6) << "tick " << i;
         EXPECT_EQ(backend.paced, paced);
+    }
+}
+
+TEST(FrameDriver, HeadlessRunsDrawOnlyTheFramesTheySave) {
+    struct Case {
+        const char* name;
+        Pacing pacing;
+        std::vector<fh::app::Screenshot> shots;
+        std::vector<long> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"headless, no screenshots: nothing is drawn", Pacing::Fixed, {}, {}},
+        {"headless: the frames that reach each shot's time, and no others", Pacing::Fixed,
+         {{"a.png", 0.05}, {"b.png", 0.2}}, {2, 6}},
+        {"two shots due at the same frame draw it once", Pacing::Fixed, {{"a.png", 0.1}, {"b.png", 0.1}}, {3}},
+        {"a window draws every frame", Pacing::Window, {{"a.png", 0.05}}, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fh::Engine engine;
+        FakeBackend backend;
+        backend.engine = &engine;
+        engine.setBackend(&backend);
+        FrameDriver driver(engine, backend, c.pacing);
+        driver.takeScreenshots(c.shots);
+        for (int frame = 1; frame <= 8; ++frame) {
+            backend.clock = frame / 30.0;
+            driver.tick();
+        }
+        EXPECT_EQ(backend.drawnFrames, c.drawn);
+        engine.setBackend(nullptr);
     }
 }
 

@@ -16,6 +16,7 @@ void Engine::physics(float dt) {
     Impl& m = *impl_;
     m.objects.clear();
     collectActive(*root_, m.objects);
+    m.objectsAt = SceneObject::treeChanges();
     m.zones.clear();
     for (SceneObject* o : m.objects) {
         if (!o->body) continue;

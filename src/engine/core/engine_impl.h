@@ -30,7 +30,8 @@ struct Engine::Impl {
 
     std::vector<SceneObject*> startQueue;
     std::vector<Running> routines;
-    std::vector<SceneObject*> objects;          // scratch: active objects in tree order
+    std::vector<SceneObject*> objects;          // active objects in tree order, taken by physics
+    uint64_t objectsAt = ~0ull;                 // SceneObject::treeChanges() when they were taken
     std::vector<SceneObject*> queried;          // scratch of the UI queries, which may run mid-phase
     std::vector<const SceneObject*> scrollBars; // the scroll bars among them, whose windows clip presses
     std::vector<Behaviour*> behaviours;         // scratch: this frame's frame steps

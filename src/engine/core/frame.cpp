@@ -24,6 +24,15 @@ void call(const Binding& b) {
 
 }  // namespace
 
+// Physics takes the frame's active objects; the later phases walk the tree again only if
+// something was switched on or off, copied or removed since (a contact's or a step's doing).
+void Engine::recollectIfChanged(Impl& m) {
+    if (m.objectsAt == SceneObject::treeChanges()) return;
+    m.objects.clear();
+    collectActive(*root_, m.objects);
+    m.objectsAt = SceneObject::treeChanges();
+}
+
 void Engine::frame(float unscaledDt) {
     // Everything the frame saves (a level clear is three values) is written as one save
     // when the frame ends, so a kill mid-frame leaves the progress from before it, whole.
@@ -73,9 +82,14 @@ void Engine::frame(float unscaledDt) {
     }
     inFrame_ = false;
     slideScrollContents(*root_);       // 8
-    buildDrawList(*root_, drawList_);
+    // A headless run draws only the frames it saves; the list of any other frame is empty
+    // rather than pointing at what the next frame may remove.
+    if (drawing_)
+        buildDrawList(*root_, drawList_);
+    else
+        drawList_.items.clear();
     if (backend_) {
-        backend_->render(drawList_, camera_);
+        if (drawing_) backend_->render(drawList_, camera_);
         backend_->feedAudio(audio_);
     }
 }
@@ -124,8 +138,7 @@ void Engine::runStarts() {
 //    the next one; an object switched off or removed earlier in the frame is skipped.
 void Engine::frameSteps() {
     Impl& m = *impl_;
-    m.objects.clear();
-    collectActive(*root_, m.objects);
+    recollectIfChanged(m);
     m.behaviours.clear();
     for (SceneObject* o : m.objects)
         if (o->started)
@@ -164,8 +177,7 @@ void Engine::advanceRoutines(float dt) {
 
 void Engine::advanceAnimators(float dt, float unscaledDt) {
     Impl& m = *impl_;
-    m.objects.clear();
-    collectActive(*root_, m.objects);
+    recollectIfChanged(m);
     for (SceneObject* o : m.objects)
         if (o->animator) o->animator->advance(o->animator->controller().unscaledTime ? unscaledDt : dt);
 }

@@ -28,6 +28,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
+    ++treeChanges_;
     if (on && activeInHierarchy()) engine_->objectActivated(*this);
 }
 
@@ -63,6 +64,7 @@ SceneObject* SceneObject::find(const std::string& relativePath) const {
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
+    ++treeChanges_;
     return children_.back().get();
 }
 
@@ -102,6 +104,7 @@ Behaviour* SceneObject::addBehaviour(std::unique_ptr<Behaviour> b) {
 
 void SceneObject::markRemoved() {
     removed_ = true;
+    ++treeChanges_;
     for (auto& c : children_) c->markRemoved();
 }
 
