@@ -117,6 +117,7 @@ TEST_F(HurdleDropTest, AListedDropHidesTheObjectsPanelAtOnceOnEveryAttempt) {
 
 TEST_F(HurdleDropTest, FifthStationSlotsStartOnlyAtFifthStations) {
     for (int station = 5; station < TheGameDB::kStationCount; ++station) {
+        hurdle().GoBackToIdle();  // each drop meets an idle hurdle, as after Continue
         clear();
         drop(station, static_cast<int>(ObjectsID::S_vi));
         const bool fifth = station % 5 == 4;
