@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { readFile, mkdir } from 'node:fs/promises';
+import { readFile, mkdir, stat } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,18 +19,31 @@ const kWaitMs = 60000;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 let server, origin, browser;
+// Bytes the server has sent, counted per file: the download's size as a phone sees it.
+const sent = new Map();
 
 before(async () => {
+  // Served as web/serve.sh does: the .gz copy beside a file, when the browser accepts it.
   server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : name);
     if (!file.startsWith(site)) { res.writeHead(403).end(); return; }
+    const headers = { 'content-type': types[path.extname(file)] || 'application/octet-stream' };
+    let body;
     try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        try {
+          body = await readFile(file + '.gz');
+          headers['content-encoding'] = 'gzip';
+        } catch { /* no compressed copy */ }
+      }
+      body ??= await readFile(file);
     } catch {
       res.writeHead(404).end();
+      return;
     }
+    sent.set(path.basename(file), (sent.get(path.basename(file)) || 0) + body.length);
+    res.writeHead(200, headers).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
@@ -45,8 +58,9 @@ after(async () => {
 });
 
 /// A phone: touch screen, high-density pixels, the game's trace collected from the console.
-async function phone(width, height) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+async function phone(width, height, options = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true,
+    hasTouch: true, ...options });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   const player = { context, page, cdp, events: [], errors: [], firstFrameMs: null };
@@ -95,7 +109,7 @@ async function locate(player, what, op = '', arg = -1) {
 }
 
 const touch = (player, type, at) => player.cdp.send('Input.dispatchTouchEvent', {
-  type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
+  type, touchPoints: type === 'touchEnd' || type === 'touchCancel' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
 
 async function tap(player, op, arg = -1) {
   const at = await locate(player, 0, op, arg);
@@ -104,8 +118,8 @@ async function tap(player, op, arg = -1) {
   await touch(player, 'touchEnd', at);
 }
 
-/// Drags option button `k` onto the current hurdle with one finger.
-async function dragOption(player, k) {
+/// Holds option button `k` over the current hurdle with one finger, without letting go.
+async function holdOptionOverHurdle(player, k) {
   const from = await locate(player, 1, '', k);
   await touch(player, 'touchStart', from);
   await player.page.waitForTimeout(100);
@@ -117,7 +131,66 @@ async function dragOption(player, k) {
     await player.page.waitForTimeout(40);
   }
   await player.page.waitForTimeout(150);
+}
+
+/// Drags option button `k` onto the current hurdle with one finger.
+async function dragOption(player, k) {
+  await holdOptionOverHurdle(player, k);
   await touch(player, 'touchEnd', await locate(player, 2));
+}
+
+/// From the main menu to level 1's first station with the objects panel open.
+async function toFirstStation(player) {
+  let mark = player.events.length;
+  await tap(player, 'PlayButton');
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  mark = player.events.length;
+  await tap(player, 'StartLevel', 1);
+  await waitForEvent(player, mark, 'scene', { name: 'Level1' });
+  await waitForEvent(player, mark, 'trigger', { name: 'ShowObjective' });
+  await player.page.waitForTimeout(1000);
+  await tap(player, 'ShowObjectsPanel');
+  await player.page.waitForTimeout(500);
+}
+
+/// Plays level 1's first station: the dung fork, third in the panel, clears the dung hill.
+async function clearFirstStation(player) {
+  await toFirstStation(player);
+  const mark = player.events.length;
+  await dragOption(player, 3);
+  await waitForEvent(player, mark, 'trigger', { name: 'Correct' });
+  await waitForEvent(player, mark, 'pref', { key: 'PlayingStage', value: 1 });
+}
+
+/// Whether the game offers to resume level 1 (its saves hold a station reached).
+async function offersResume(player) {
+  let mark = player.events.length;
+  await tap(player, 'PlayButton');
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  mark = player.events.length;
+  await tap(player, 'StartLevel', 1);
+  await waitForEvent(player, mark, 'scene', { name: 'Level1' });
+  await player.page.waitForTimeout(1500);
+  return await player.page.evaluate(() => {
+    const xy = Module._malloc(8);
+    const ok = Module.ccall('fh_web_locate', 'number', ['number', 'string', 'number', 'number'], [0, 'ContinueSave', -1, xy]);
+    Module._free(xy);
+    return ok === 1;
+  });
+}
+
+/// The page's banner text, or null while it is hidden.
+const bannerText = (player) => player.page.evaluate(() => {
+  const b = document.getElementById('banner');
+  return b && !b.hidden ? b.textContent : null;
+});
+
+function hidePage(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 }
 
 test('a phone plays the first station of level 1 and keeps its progress over a reload', async () => {
@@ -184,7 +257,7 @@ test('a phone plays the first station of level 1 and keeps its progress over a r
 });
 
 test('portrait and landscape phones both show the whole letterboxed farm', async () => {
-  for (const [name, width, height] of [['portrait', 390, 844], ['landscape', 844, 390]]) {
+  for (const [name, width, height] of [['portrait', 390, 844], ['landscape', 844, 390], ['small', 320, 568]]) {
     const player = await phone(width, height);
     await player.page.goto(origin + '/');
     await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
@@ -195,4 +268,202 @@ test('portrait and landscape phones both show the whole letterboxed farm', async
     await player.page.screenshot({ path: path.join(shots, `${name}-menu.png`) });
     await player.context.close();
   }
+});
+
+test('the loading screen counts every file, and a cut download offers a retry that loads the game', async () => {
+  // The offline copy would answer in place of the network: this phone has none.
+  const player = await phone(844, 390, { serviceWorkers: 'block' });
+  const { page } = player;
+  let cut = true;
+  await page.route('**/farmhurdles.data', async (route) => {
+    if (cut) { await route.abort('connectionreset'); return; }
+    await route.continue();
+  });
+  // The wasm is held back a moment so that the loading screen can be seen part way.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/farmhurdles.wasm', async (route) => { await held; await route.continue(); });
+  await page.goto(origin + '/');
+  await page.waitForFunction(() => /Loading the farm… \d+%/.test(document.getElementById('status').textContent),
+    null, { timeout: kWaitMs });
+  await page.screenshot({ path: path.join(shots, 'landscape-loading.png') });
+  release();
+  await page.locator('#retry').waitFor({ state: 'visible', timeout: kWaitMs });
+  assert.match(await page.locator('#fatal').textContent(), /could not be downloaded/);
+  await page.screenshot({ path: path.join(shots, 'landscape-retry.png') });
+  cut = false;
+  const at = await page.locator('#retry').boundingBox();
+  await touch(player, 'touchStart', { x: at.x + at.width / 2, y: at.y + at.height / 2 });
+  await touch(player, 'touchEnd', { x: at.x + at.width / 2, y: at.y + at.height / 2 });
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  // The loading screen gives way to the game's first frame.
+  await page.locator('#loading').waitFor({ state: 'hidden', timeout: kWaitMs });
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
+
+test('after one visit the game loads and plays offline', async () => {
+  const player = await phone(844, 390);
+  const { page, context } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  // The offline copy is complete once its worker is active.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await context.setOffline(true);
+  player.events.length = 0;
+  await page.reload();
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  const mark = player.events.length;
+  await tap(player, 'PlayButton');
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
+
+test('two tabs: neither writes over the other\'s progress, and only one plays music', async () => {
+  const a = await phone(844, 390);
+  await a.page.goto(origin + '/');
+  await waitForEvent(a, 0, 'scene', { name: 'MainMenu' });
+  // The second tab shares the first one's storage, idle at the menu. It is opened as a
+  // window of its own, so that both stay visible and both would play.
+  const [bPage] = await Promise.all([a.context.waitForEvent('page'),
+    a.page.evaluate(() => { window.open('/', '_blank', 'popup,width=844,height=390'); })]);
+  const b = { ...a, page: bPage, cdp: await a.context.newCDPSession(bPage), events: [], errors: [] };
+  bPage.on('console', (m) => { if (m.text().startsWith('{')) { try { b.events.push(JSON.parse(m.text())); } catch { } } });
+  bPage.on('pageerror', (e) => b.errors.push(String(e)));
+  await waitForEvent(b, 0, 'scene', { name: 'MainMenu' });
+  assert.equal(await bPage.evaluate(() => document.hidden), false);
+  assert.equal(await a.page.evaluate(() => document.hidden), false);
+
+  await clearFirstStation(a);
+  await a.page.waitForFunction(() => Module.audioContext?.state === 'running', null, { timeout: kWaitMs });
+  await a.page.waitForTimeout(1000);
+  // Tab B, which loaded before the clear, switches the music off and on: two saves.
+  let mark = b.events.length;
+  await tap(b, 'MusicSetting');
+  await waitForEvent(b, mark, 'pref', { key: 'Music' });
+  await b.page.waitForTimeout(500);
+  mark = b.events.length;
+  await tap(b, 'MusicSetting');
+  await waitForEvent(b, mark, 'pref', { key: 'Music', value: 'ON' });
+  await b.page.waitForTimeout(1500);
+  // B's sound started with its tap: A has gone quiet.
+  assert.equal(await a.page.evaluate(() => Module.audioContext.state), 'suspended');
+
+  // B itself knows of A's station, and a fresh tab finds it too.
+  assert.equal(await offersResume(b), true, 'the second tab sees the first one\'s progress');
+  await bPage.close();
+  a.events.length = 0;
+  await a.page.reload();
+  await waitForEvent(a, 0, 'scene', { name: 'MainMenu' });
+  assert.equal(await offersResume(a), true, 'the first tab\'s progress survived the second tab\'s saves');
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await a.context.close();
+});
+
+test('without storage, or with storage that never answers, the game starts and says progress is not kept', async () => {
+  const cases = {
+    missing: () => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); },
+    hanging: () => { IDBFactory.prototype.open = function () { return {}; }; },
+  };
+  for (const [name, script] of Object.entries(cases)) {
+    const player = await phone(390, 844);
+    await player.context.addInitScript(script);
+    await player.page.goto(origin + '/');
+    await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+    assert.match(await bannerText(player) ?? '', /will not keep your progress/, name);
+    if (name === 'missing') await player.page.screenshot({ path: path.join(shots, 'portrait-storage-banner.png') });
+    // It plays on, progress in memory: the station cleared is offered until the page closes.
+    await clearFirstStation(player);
+    assert.deepEqual(player.errors, [], name);
+    await player.context.close();
+  }
+});
+
+test('a touch cancelled, or the page hidden, while an object is held over the hurdle drops nothing', async () => {
+  const player = await phone(844, 390);
+  const { page } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  await toFirstStation(player);
+  const mark = player.events.length;
+
+  // The first object is wrong here: a drop would play its reaction and fail the station.
+  await holdOptionOverHurdle(player, 1);
+  await touch(player, 'touchCancel', await locate(player, 2));
+  await page.waitForTimeout(800);
+
+  // A second finger landing on another object while the first drags starts no drag of its own.
+  await holdOptionOverHurdle(player, 1);
+  await hidePage(page, true);
+  await page.waitForTimeout(300);
+  await hidePage(page, false);
+  await page.waitForTimeout(300);
+  await touch(player, 'touchEnd', await locate(player, 2));
+  await page.waitForTimeout(300);
+  // Hiding the page paused the level; the player carries on once the pause panel is up.
+  await page.waitForTimeout(1000);
+  let resumed = player.events.length;
+  await tap(player, 'UnPauseGame');
+  await waitForEvent(player, resumed, 'timescale', { value: 1 });
+  await page.waitForTimeout(800);
+
+  const from = await locate(player, 1, '', 3), wrong = await locate(player, 1, '', 2), to = await locate(player, 2);
+  await player.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...from, id: 1 }] });
+  await page.waitForTimeout(100);
+  await player.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+    touchPoints: [{ ...from, id: 1 }, { ...wrong, id: 2 }] });
+  for (let i = 1; i <= 12; ++i) {
+    const t = i / 12;
+    await player.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [
+      { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 },
+      { x: wrong.x + (to.x - wrong.x) * t, y: wrong.y + (to.y - wrong.y) * t, id: 2 }] });
+    await page.waitForTimeout(40);
+  }
+  await page.waitForTimeout(150);
+  // The second finger lifts over the hurdle first: it held nothing, so nothing drops.
+  await player.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ ...to, id: 1 }] });
+  await page.waitForTimeout(300);
+  assert.equal(player.events.slice(mark).find((e) => e.event === 'trigger' && e.name === 'Correct'), undefined,
+    'the second finger dropped the first finger\'s object');
+  await player.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+
+  // Still undecided: the right object now clears the station, and nothing failed before it.
+  await waitForEvent(player, mark, 'trigger', { name: 'Correct' });
+  const failed = player.events.slice(mark).find((e) => e.event === 'trigger' && e.name === 'LevelFailed');
+  assert.equal(failed, undefined, 'a cancelled or hidden drag was dropped');
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
+
+test('the whole screen is asked for once, at the first tap', async () => {
+  const player = await phone(844, 390);
+  const { page } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  await tap(player, 'MusicSetting');
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => Module.fullscreenRequests ?? 0), 1);
+  // The player leaves it; later taps leave the browser's bars alone.
+  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  await page.waitForTimeout(300);
+  await tap(player, 'MusicSetting');
+  await page.waitForTimeout(300);
+  await tap(player, 'PlayButton');
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => Module.fullscreenRequests ?? 0), 1);
+  await player.context.close();
+});
+
+test('the download is sent compressed', async () => {
+  sent.clear();
+  const player = await phone(844, 390, { serviceWorkers: 'block' });
+  await player.page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  let whole = 0;
+  for (const f of ['farmhurdles.js', 'farmhurdles.wasm', 'farmhurdles.data']) whole += (await stat(path.join(site, f))).size;
+  const total = [...sent.values()].reduce((x, y) => x + y, 0);
+  console.log(`download: ${total} bytes sent for ${whole} bytes of game`);
+  assert.ok(total < whole / 2, `${total} bytes sent for ${whole}`);
+  await player.context.close();
 });

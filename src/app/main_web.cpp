@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "app/frame_driver.h"
 #include "app/game_types.h"
@@ -37,6 +40,10 @@ struct Game {
     fh::web::WebBackend backend;
     std::optional<fh::app::FrameDriver> driver;
     bool prefsWritten = false;
+    /// Keys set since IndexedDB last took a copy, with the number of the set: another tab
+    /// may write its own copy first, and these are laid over it again.
+    std::map<std::string, int> unsynced;
+    int sets = 0;
 };
 
 Game* game = nullptr;
@@ -74,6 +81,39 @@ EMSCRIPTEN_KEEPALIVE void fh_web_key(int key) {
 
 EMSCRIPTEN_KEEPALIVE void fh_web_hidden() {
     if (auto* input = pointer()) input->focusLost();
+}
+
+/// The page is about to copy the saves to IndexedDB: returns the number of the last set
+/// the copy holds, for fh_web_prefs_synced.
+EMSCRIPTEN_KEEPALIVE int fh_web_prefs_mark() { return game ? game->sets : 0; }
+
+/// The copy holding every set up to `mark` is in IndexedDB.
+EMSCRIPTEN_KEEPALIVE void fh_web_prefs_synced(int mark) {
+    if (!game) return;
+    std::erase_if(game->unsynced, [mark](const auto& entry) { return entry.second <= mark; });
+}
+
+/// Another tab saved: the page has put its file in place. The game takes its values, and
+/// this tab's sets that IndexedDB has not seen yet are laid over them again.
+EMSCRIPTEN_KEEPALIVE void fh_web_prefs_reload() {
+    if (!game) return;
+    fh::Preferences& prefs = game->engine.prefs();
+    std::map<std::string, std::variant<int, std::string>> mine;
+    for (const auto& [key, set] : game->unsynced) {
+        if (!prefs.has(key)) continue;
+        const int a = prefs.getInt(key, INT_MIN), b = prefs.getInt(key, INT_MAX);
+        if (a == b)
+            mine[key] = a;
+        else
+            mine[key] = prefs.getString(key, "");
+    }
+    prefs.open(kDataFolder);
+    for (const auto& [key, value] : mine) {
+        if (const int* i = std::get_if<int>(&value))
+            prefs.setInt(key, *i);
+        else
+            prefs.setString(key, std::get<std::string>(value));
+    }
 }
 
 /// Mixes `frames` stereo frames and returns where they are; the buffer is reused.
@@ -114,8 +154,11 @@ int main() {
 
     // One JSON line per event on the browser console: the page's trace.
     engine.trace().open("-");
-    engine.trace().setListener([](std::string_view event, const auto&) {
-        if (event == "pref") game->prefsWritten = true;
+    engine.trace().setListener([](std::string_view event, const auto& fields) {
+        if (event != "pref") return;
+        game->prefsWritten = true;
+        for (const auto& [name, value] : fields)
+            if (name == "key") game->unsynced[value] = ++game->sets;
     });
 
     try {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the page's square icon (sky, sun, green hill and a fence hurdle) as a PNG.
-Usage: make_icon.py OUT.png SIZE"""
+With --maskable the picture is drawn inside the middle 80% (the circle a launcher may cut
+it to) on a full-bleed sky, so no launcher's mask clips the sun or the hurdle.
+Usage: make_icon.py [--maskable] OUT.png SIZE"""
 import struct
 import sys
 import zlib
@@ -9,7 +11,7 @@ import zlib
 def pixel(u, v):
     """Colour at (u, v) in 0..1, v down."""
     sky_top, sky_bottom = (86, 156, 232), (178, 218, 250)
-    r, g, b = (int(a + (c - a) * v) for a, c in zip(sky_top, sky_bottom))
+    r, g, b = (int(a + (c - a) * min(1.0, max(0.0, v))) for a, c in zip(sky_top, sky_bottom))
     if (u - 0.72) ** 2 + (v - 0.27) ** 2 < 0.012:
         r, g, b = 255, 214, 74
     hill = 0.64 + 0.08 * ((u - 0.45) ** 2) * 4 - 0.06
@@ -24,12 +26,20 @@ def pixel(u, v):
 
 
 def main():
-    out, size = sys.argv[1], int(sys.argv[2])
+    args = sys.argv[1:]
+    maskable = "--maskable" in args
+    args = [a for a in args if a != "--maskable"]
+    out, size = args[0], int(args[1])
+    # The maskable icon's safe zone is a circle of 40% radius: the square picture is shrunk
+    # to 70% so its corners stay inside it, and the ground runs on to the edges.
+    scale, pad = (0.7, 0.15) if maskable else (1.0, 0.0)
     rows = bytearray()
     for y in range(size):
         rows.append(0)
         for x in range(size):
-            rows.extend(pixel((x + 0.5) / size, (y + 0.5) / size))
+            u = ((x + 0.5) / size - pad) / scale
+            v = ((y + 0.5) / size - pad) / scale
+            rows.extend(pixel(min(max(u, 0.0), 1.0), v))
 
     def chunk(kind, data):
         body = kind + data

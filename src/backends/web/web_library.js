@@ -124,15 +124,89 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
+    // Saves across tabs: a copy to IndexedDB is made under a lock that every tab of the
+    // game shares, so one tab writes at a time. Each copy bumps a serial number kept beside
+    // it; a tab that finds the number moved on since its own last copy first takes the
+    // other tab's file and lays its own unsaved changes over it, so nobody's progress is
+    // written over with a stale copy. A finished copy is announced to the other tabs,
+    // which take it in at once.
+    serial: null,
+    channel: null,
+    told: false,
+    readSerial: function () {
+      try { return localStorage.getItem('farmhurdles-save-serial'); } catch (e) { return null; }
+    },
+    writeSerial: function () {
+      var next = Date.now().toString(36) + Math.random().toString(36).slice(2, 8);
+      try { localStorage.setItem('farmhurdles-save-serial', next); } catch (e) {}
+      FHWEB.serial = next;
+    },
+    locked: function (work) {
+      if (navigator.locks && navigator.locks.request) {
+        navigator.locks.request('farmhurdles-saves', function () {
+          return new Promise(function (release) { work(release); });
+        }).catch(function () {});
+      } else {
+        work(function () {});
+      }
+    },
+    // Under the lock: takes the other tabs' latest copy when there is a newer one.
+    catchUp: function (then) {
+      var now = FHWEB.readSerial();
+      if (now === null || now === FHWEB.serial) { then(null); return; }
+      FS.syncfs(true, function (err) {
+        if (!err) {
+          FHWEB.serial = now;
+          _fh_web_prefs_reload();
+        }
+        then(err);
+      });
+    },
+    // Said once, in the page's banner: progress stays in memory only.
+    storageLost: function (failedWrite) {
+      if (FHWEB.told) return;
+      FHWEB.told = true;
+      if (Module['storageLost']) Module['storageLost'](failedWrite);
+    },
     syncStorage: function () {
+      if (Module['storage'] !== 'kept') return;
       // One copy at a time; a write during a copy asks for one more after it.
       if (FHWEB.syncing) { FHWEB.syncAgain = true; return; }
       FHWEB.syncing = true;
-      FS.syncfs(false, function (err) {
-        FHWEB.syncing = false;
-        if (err) console.warn('farmhurdles: could not save to browser storage: ' + err);
-        if (FHWEB.syncAgain) { FHWEB.syncAgain = false; FHWEB.syncStorage(); }
+      FHWEB.locked(function (release) {
+        FHWEB.catchUp(function () {
+          var mark = _fh_web_prefs_mark();
+          FS.syncfs(false, function (err) {
+            if (err) {
+              console.warn('farmhurdles: could not save to browser storage: ' + err);
+              FHWEB.storageLost(true);
+            } else {
+              FHWEB.writeSerial();
+              _fh_web_prefs_synced(mark);
+              if (FHWEB.channel) FHWEB.channel.postMessage({saved: FHWEB.serial});
+            }
+            release();
+            FHWEB.syncing = false;
+            if (FHWEB.syncAgain) { FHWEB.syncAgain = false; FHWEB.syncStorage(); }
+          });
+        });
       });
+    },
+    listenToTabs: function () {
+      FHWEB.serial = Module['loadedSerial'] !== undefined ? Module['loadedSerial'] : FHWEB.readSerial();
+      if (typeof BroadcastChannel === 'undefined') return;
+      FHWEB.channel = new BroadcastChannel('farmhurdles');
+      FHWEB.channel.onmessage = function (e) {
+        var m = e.data || {};
+        if (m.saved && Module['storage'] === 'kept') {
+          FHWEB.locked(function (release) { FHWEB.catchUp(function () { release(); }); });
+        }
+        // Another tab's sound has started: this one goes quiet, so two farms never play
+        // over each other. It sounds again when the player comes back to it.
+        if (m.sounding && FHWEB.audio && FHWEB.audio.state === 'running') {
+          FHWEB.audio.suspend().catch(function () {});
+        }
+      };
     },
 
     startAudio: function () {
@@ -174,9 +248,13 @@ mergeInto(LibraryManager.library, {
       if (FHWEB.audio.state !== 'running') FHWEB.audio.resume().catch(function () {});
     },
 
+    // The whole screen is asked for once, at the first tap: a player who leaves it has
+    // chosen the browser's bars, and F11 still toggles it.
+    fullscreenAsked: false,
     goFullscreen: function () {
       var el = document.documentElement;
       if (document.fullscreenElement || !el.requestFullscreen) return;
+      Module['fullscreenRequests'] = (Module['fullscreenRequests'] || 0) + 1;
       el.requestFullscreen({navigationUI: 'hide'}).then(function () {
         if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
       }).catch(function () {});
@@ -187,8 +265,9 @@ mergeInto(LibraryManager.library, {
   fh_web_canvas_size: function (widthPtr, heightPtr) {
     var c = FHWEB.canvas;
     // The backing store follows the canvas's size on the page in device pixels, so the
-    // game is drawn sharp on high-density phone screens.
-    var ratio = window.devicePixelRatio || 1;
+    // game is drawn sharp on high-density phone screens, but at most two of them to a
+    // CSS pixel: a third costs more than twice the drawing and nobody sees it.
+    var ratio = Math.min(2, window.devicePixelRatio || 1);
     var w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
     if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
     HEAP32[widthPtr >> 2] = c.width;
@@ -271,6 +350,7 @@ mergeInto(LibraryManager.library, {
     if (!FHWEB.firstFrame) {
       FHWEB.firstFrame = true;
       console.log('farmhurdles: first frame ' + Math.round(performance.now()) + ' ms after the page began loading');
+      if (Module['firstFrame']) Module['firstFrame']();
     }
   },
 
@@ -298,8 +378,13 @@ mergeInto(LibraryManager.library, {
     // neither before one.
     function gesture() {
       FHWEB.startAudio();
-      FHWEB.goFullscreen();
+      if (FHWEB.channel) FHWEB.channel.postMessage({sounding: true});
+      if (!FHWEB.fullscreenAsked) {
+        FHWEB.fullscreenAsked = true;
+        FHWEB.goFullscreen();
+      }
     }
+    FHWEB.listenToTabs();
     function touches(phase) {
       return function (e) {
         e.preventDefault();  // no scrolling, zooming or copied mouse events
@@ -338,12 +423,17 @@ mergeInto(LibraryManager.library, {
       _fh_web_key(key);
       if (key !== 2) gesture();
     });
+    // The page hidden, left or unfocused (the notification shade, a call, another app)
+    // ends a held drag as a cancel: nothing is dropped.
+    window.addEventListener('blur', function () { _fh_web_hidden(); });
+    window.addEventListener('pagehide', function () { _fh_web_hidden(); });
     document.addEventListener('visibilitychange', function () {
       if (document.hidden) {
         _fh_web_hidden();
         if (FHWEB.audio) FHWEB.audio.suspend().catch(function () {});
       } else if (FHWEB.audio) {
         FHWEB.audio.resume().catch(function () {});
+        if (FHWEB.channel) FHWEB.channel.postMessage({sounding: true});
       }
     });
   },
