@@ -19,6 +19,7 @@
 #include "backends/backend.h"
 #include "backends/null/null_backend.h"
 #include "engine/automation/input_script.h"
+#include "engine/core/focus.h"
 #include "engine/data/scene_library.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -60,6 +61,8 @@ int run(const Options& o) {
         fail("--record-audio: cannot write \"" + o.recordAudio + "\"");
         return kBadInput;
     }
+    // Enter on an object of the panel carries it to the hurdle the farmer stands at.
+    engine.focus().setCarryTarget([&engine] { return currentDropZone(engine); });
     std::unique_ptr<InputScriptPlayer> script;
     if (!o.input.empty()) {
         std::ifstream in(o.input, std::ios::binary);

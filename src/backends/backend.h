@@ -30,7 +30,9 @@ public:
     virtual void touchUp(FingerId finger, Vec2 at) = 0;
     /// The system took the touch away (a gesture, a call coming in).
     virtual void touchCancel(FingerId finger, Vec2 at) = 0;
-    /// A key by the name the game knows: "Escape", "Space", "F11".
+    /// A key by the name the game knows: "Escape", "Space", "F11", "Enter", "Tab",
+    /// "BackTab" (Shift+Tab), "Up", "Down", "Left", "Right"; a gamepad's buttons as "PadA",
+    /// "PadB", "PadStart", "PadUp", "PadDown", "PadLeft", "PadRight" (the left stick too).
     virtual void key(std::string_view name) = 0;
     /// The window lost focus or the page was hidden: a release may never come.
     virtual void focusLost() = 0;

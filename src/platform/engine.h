@@ -34,6 +34,8 @@ struct Time {
     int targetFrameRate = 30;     ///< the scene's frameRate once one is loaded
 };
 
+class Focus;
+
 class Engine {
 public:
     Engine();
@@ -110,6 +112,12 @@ public:
     bool isVisible(const SceneObject& object) const;
     /// The topmost visible interactable control whose drawn rectangle holds `world`.
     SceneObject* controlAt(Vec2 world);
+    /// The controls the keys can focus, in reading order (top row first, left to right):
+    /// visible, interactable, what a tap at their centre would press (none under a panel
+    /// laid over them, none slid out of a scroll window).
+    std::vector<SceneObject*> focusableControls();
+    /// The keyboard, gamepad and one-switch focus (engine/core/focus.h).
+    Focus& focus();
 
     // Called by scene objects
     void objectActivated(SceneObject& object);  ///< first activation: creation now, start queued

@@ -2,6 +2,8 @@
 #include "station/dragging_controller.h"
 
 #include "audio/sound_manager.h"
+#include <algorithm>
+
 #include "catalogue/object_controller.h"
 #include "platform/engine.h"
 #include "screens/ui_canvas_controller.h"
@@ -18,12 +20,39 @@ void DraggingController::onStart() {
     imageObject = object().graphic.get();
 }
 
+void DraggingController::comeBackTo(Vec3 slot) {
+    home = slot;
+    hasHome = true;
+}
+
+bool DraggingController::flyBack() {
+    if (!hasHome || !imageObject || !imageObject->enabled) return false;  // never shown: just go
+    flyFrom = object().worldPosition();
+    flyTime = 0;
+    flying = true;
+    return true;
+}
+
 void DraggingController::onFrame() {
     if (handled) return;
+    if (flying) {
+        // Back to its slot in unscaled time (a pause freezes the game, not this), then gone.
+        flyTime += engine().time().unscaledDt;
+        const float t = std::min(1.0f, flyTime / kFlyBackSeconds);
+        const float s = t * t * (3 - 2 * t);
+        object().setWorldPosition(
+            {flyFrom.x + (home.x - flyFrom.x) * s, flyFrom.y + (home.y - flyFrom.y) * s, flyFrom.z});
+        if (t < 1) return;
+        if (UICanvasController::instance) UICanvasController::instance->isObjectDragging = false;
+        handled = true;
+        engine().remove(object());
+        return;
+    }
     const InputState& input = engine().input();
     // A pause (Escape, lost focus) or a cancelled touch takes the object back: nothing is
     // dropped, and nothing follows the pointer behind the pause menu.
     if ((!isrelease && input.cancelled) || engine().timeScale() == 0) {
+        if (flyBack()) return;
         if (UICanvasController::instance) UICanvasController::instance->isObjectDragging = false;
         handled = true;
         engine().remove(object());
@@ -39,6 +68,8 @@ void DraggingController::onFrame() {
         } else if (SoundManager::instance) {
             SoundManager::instance->UiDropMiss(object().worldPosition().x);  // off the hurdle: back it goes
         }
+        // Dropped off the hurdle: it flies back to the slot it came from.
+        if (!(isIntracting && intractingObject) && flyBack()) return;
         if (UICanvasController::instance) UICanvasController::instance->isObjectDragging = false;
         handled = true;
         engine().remove(object());

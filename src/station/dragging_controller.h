@@ -19,10 +19,16 @@ public:
     void onContactEnd(SceneObject& other) override;
 
     bool released() const { return isrelease; }
+    /// Where the object flies back to when it is dropped off the hurdle or the drag is
+    /// called off (its option's slot); without it, it simply goes.
+    void comeBackTo(Vec3 slot);
+    bool flyingBack() const { return flying; }
+    static constexpr float kFlyBackSeconds = 0.3f;
     SceneObject* target() const { return intractingObject; }
 
 private:
     void followInputPosition();
+    bool flyBack();  ///< starts the flight home; false when there is none to make
     bool isrelease = false;
     bool canGetDragged = false;
     bool handled = false;
@@ -30,6 +36,9 @@ private:
     bool isIntracting = false;
     SceneObject* intractingObject = nullptr;
     Vec3 targetDestination;
+    Vec3 home, flyFrom;
+    bool hasHome = false, flying = false;
+    float flyTime = 0;
 };
 
 }  // namespace fh::game

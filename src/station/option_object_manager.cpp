@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/schema.h"
 #include "screens/ui_canvas_controller.h"
+#include "station/dragging_controller.h"
 
 namespace fh::game {
 
@@ -21,6 +22,7 @@ void Option_ObjectManager::SelectOptionObject() {
     SceneObject* copy = engine().instantiate(*optionObject, *parentObj);
     if (!copy) return;
     hud->isObjectDragging = true;
+    if (auto* drag = copy->find<DraggingController>()) drag->comeBackTo(object().worldPosition());
     if (SoundManager::instance)
         SoundManager::instance->UiPickUp(engine().camera().screenToWorld(engine().input().pointer).x);
     // Invisible until it first follows the pointer, so it never flashes at the template's spot.

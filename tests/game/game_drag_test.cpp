@@ -159,6 +159,33 @@ TEST_F(DragTest, AnUnlistedObjectOverTheZoneIsRemovedWithoutAScript) {
     EXPECT_TRUE(removed(path));
 }
 
+// Dropped off the hurdle, an object with a slot flies back to it before it goes, and no
+// script starts; the flight runs on while the game is paused.
+TEST_F(DragTest, ADropOffTheHurdleFliesBackToItsSlot) {
+    for (bool paused : {false, true}) {
+        DraggingController& drag = makeCopy();
+        const std::string path = drag.object().path();
+        drag.comeBackTo({-600, 300, 0});
+        pointer(true, {300, -100});
+        frame();
+        pointer(false);
+        clear();
+        if (paused) engine.setTimeScale(0);
+        frame(3);
+        EXPECT_TRUE(drag.flyingBack()) << "paused " << paused;
+        EXPECT_FALSE(removed(path));
+        const Vec3 p = drag.object().worldPosition();
+        EXPECT_LT(p.x, 300);
+        EXPECT_GT(p.x, -600);
+        frame(static_cast<int>(30 * DraggingController::kFlyBackSeconds) + 2);
+        EXPECT_TRUE(removed(path)) << "paused " << paused;
+        EXPECT_FALSE(hud->isObjectDragging);
+        EXPECT_TRUE(triggers(hurdleObject(0)).empty());
+        engine.setTimeScale(1);
+        hud->isObjectDragging = true;
+    }
+}
+
 // A drag ends without a drop when the game pauses under it (Escape, lost focus) or the touch
 // is cancelled: the copy goes, no script starts, even if the pointer comes up over the hurdle.
 struct CancelCase {

@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "screens/level_controller.h"
 #include "screens/ui_canvas_controller.h"
+#include "station/dragging_controller.h"
 #include "station/option_object_manager.h"
 #include "station/the_game_controller.h"
 
@@ -86,8 +87,11 @@ TEST_F(LoadedSceneTest, APickedObjectIsCopiedInvisibleUnderTheDragLayerOnlyOnce)
     EXPECT_TRUE(copy->graphic->enabled);
     engine.input().primaryDown = false;
     engine.frame(1.0f / 30);  // released
-    engine.frame(1.0f / 30);  // handled and removed
-    engine.frame(1.0f / 30);
+    engine.frame(1.0f / 30);  // off any hurdle: it flies back to its slot, then goes
+    ASSERT_EQ(dragLayer->childCount(), 1);
+    EXPECT_TRUE(copy->find<DraggingController>()->flyingBack());
+    EXPECT_TRUE(UICanvasController::instance->isObjectDragging) << "no second pick while it flies";
+    for (int k = 0; k < 30 * DraggingController::kFlyBackSeconds + 2; ++k) engine.frame(1.0f / 30);
     EXPECT_EQ(dragLayer->childCount(), 0);
     EXPECT_FALSE(UICanvasController::instance->isObjectDragging);
 }

@@ -42,6 +42,25 @@ bool InputTranslator::handle(const SDL_Event& e, InputEvents& input) const {
                 case SDLK_SPACE:
                     input.key("Space");
                     break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    input.key("Enter");
+                    break;
+                case SDLK_TAB:
+                    input.key((e.key.keysym.mod & KMOD_SHIFT) ? "BackTab" : "Tab");
+                    break;
+                case SDLK_UP:
+                    input.key("Up");
+                    break;
+                case SDLK_DOWN:
+                    input.key("Down");
+                    break;
+                case SDLK_LEFT:
+                    input.key("Left");
+                    break;
+                case SDLK_RIGHT:
+                    input.key("Right");
+                    break;
                 case SDLK_F11:
                     input.key("F11");
                     return true;

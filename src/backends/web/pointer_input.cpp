@@ -41,7 +41,10 @@ void mouse(InputEvents& input, int phase, float x, float y) {
 }
 
 void key(InputEvents& input, int code) {
-    static constexpr std::array<const char*, 3> names{"Escape", "Space", "F11"};
+    // The page's codes, in this order (web_library.js sends them).
+    static constexpr std::array<const char*, 17> names{
+        "Escape", "Space", "F11", "Enter", "Tab", "BackTab", "Up", "Down", "Left", "Right",
+        "PadA", "PadB", "PadStart", "PadUp", "PadDown", "PadLeft", "PadRight"};
     if (code >= 0 && code < static_cast<int>(names.size())) input.key(names[code]);
 }
 

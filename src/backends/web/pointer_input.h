@@ -9,7 +9,8 @@ namespace fh::web {
 /// 3 cancelled (touches only). Positions are canvas pixels.
 void touch(InputEvents& input, int phase, int id, float x, float y);
 void mouse(InputEvents& input, int phase, float x, float y);
-/// 0 Escape, 1 Space, 2 F11.
+/// 0 Escape, 1 Space, 2 F11, 3 Enter, 4 Tab, 5 BackTab, 6-9 Up Down Left Right; a gamepad's
+/// 10 A, 11 B, 12 Start, 13-16 Up Down Left Right.
 void key(InputEvents& input, int code);
 
 }  // namespace fh::web

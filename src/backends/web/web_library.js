@@ -414,7 +414,8 @@ mergeInto(LibraryManager.library, {
     });
     window.addEventListener('keydown', function (e) {
       if (e.repeat) return;
-      var key = {Escape: 0, ' ': 1, F11: 2}[e.key];
+      var key = {Escape: 0, ' ': 1, F11: 2, Enter: 3, Tab: e.shiftKey ? 5 : 4,
+                 ArrowUp: 6, ArrowDown: 7, ArrowLeft: 8, ArrowRight: 9}[e.key];
       if (key === undefined) return;
       e.preventDefault();
       if (key === 2) {

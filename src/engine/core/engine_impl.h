@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/focus.h"
 #include "platform/engine.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
@@ -44,6 +45,7 @@ struct Engine::Impl {
     std::string pendingScene;
     int building = 0;  // >0 while the loader builds: no lifecycle steps yet
     bool loading = false;
+    Focus focus;
 
     Impl() {
         startQueue.reserve(256);

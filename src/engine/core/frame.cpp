@@ -66,6 +66,7 @@ void Engine::frame(float unscaledDt) {
     //    anyone looks for it.
     // 8. Scroll contents are laid out and the draw list is built from the settled tree,
     //    then the backend draws and mixes.
+    impl_->focus.step(*this, input_);  // 1: keys move the focus or play a press first
     dispatchPointer();                 // 1
     runStarts();                       // 2
     physics(dt);                       // 3
@@ -78,15 +79,19 @@ void Engine::frame(float unscaledDt) {
         std::string name = std::move(impl_->pendingScene);
         impl_->pendingScene.clear();
         int position = scenes_->position(name);
-        if (position >= 0) changeScene(name, position);
+        if (position >= 0) {
+            changeScene(name, position);
+            impl_->focus.sceneChanged();
+        }
     }
     inFrame_ = false;
     slideScrollContents(*root_);       // 8
     // A headless run draws only the frames it saves; the list of any other frame is empty
     // rather than pointing at what the next frame may remove.
-    if (drawing_)
+    if (drawing_) {
         buildDrawList(*root_, drawList_);
-    else
+        impl_->focus.drawRing(*this, drawList_);
+    } else
         drawList_.items.clear();
     if (backend_) {
         if (drawing_) backend_->render(drawList_, camera_);

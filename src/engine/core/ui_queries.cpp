@@ -1,8 +1,10 @@
 // The UI as the pointer, input scripts and tools see it: which objects are visible, where
 // they are drawn, which control is under a point, which controls are bound to an operation.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/draw_list_builder.h"
@@ -12,8 +14,18 @@
 namespace fh {
 namespace {
 
+// Controls whose centres lie this close in height share a row of the focus order.
+constexpr float kFocusRow = 60;
+
 bool isControl(const SceneObject& o) {
     return (o.button && o.button->interactable) || (o.toggle && o.toggle->interactable);
+}
+
+// A control bound to nothing only stops presses reaching what lies under it (a panel's dim
+// backdrop): it never takes the focus.
+bool doesSomething(const SceneObject& o) {
+    if (o.button && (o.button->onClick.bound() || o.button->onPointerDown.bound())) return true;
+    return o.toggle != nullptr;
 }
 
 // "PauseGame" matches any class's PauseGame; "UICanvasController.PauseGame" also checks the
@@ -81,6 +93,31 @@ SceneObject* Engine::controlAt(Vec2 world) {
     }
     return best;
 }
+
+std::vector<SceneObject*> Engine::focusableControls() {
+    Impl& m = *impl_;
+    m.queried.clear();
+    collectActive(*root_, m.queried);
+    std::vector<SceneObject*> candidates;
+    for (SceneObject* o : m.queried)
+        if (isControl(*o) && isVisible(*o) && doesSomething(*o)) candidates.push_back(o);
+    std::vector<std::pair<Vec2, SceneObject*>> out;
+    for (SceneObject* o : candidates) {
+        const Vec2 centre = drawnRect(*o).centre;
+        if (controlAt(centre) == o) out.emplace_back(centre, o);
+    }
+    // Reading order: rows from the top (world y is up), left to right within a row.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        const float ra = std::round(-a.first.y / kFocusRow), rb = std::round(-b.first.y / kFocusRow);
+        if (ra != rb) return ra < rb;
+        return a.first.x < b.first.x;
+    });
+    std::vector<SceneObject*> controls;
+    for (auto& [centre, o] : out) controls.push_back(o);
+    return controls;
+}
+
+Focus& Engine::focus() { return impl_->focus; }
 
 std::vector<SceneObject*> Engine::controlsBoundTo(const std::string& op, std::optional<int> arg) {
     Impl& m = *impl_;
