@@ -16,6 +16,21 @@ void Option_ObjectManager::describe(Schema& s) {
     s.op("SelectOptionObject", &Option_ObjectManager::SelectOptionObject);
 }
 
+namespace {
+void collectGraphics(SceneObject& o, std::vector<std::pair<Graphic*, float>>& out) {
+    if (o.graphic) out.emplace_back(o.graphic.get(), o.graphic->alpha);
+    for (const auto& c : o.children()) collectGraphics(*c, out);
+}
+}  // namespace
+
+void Option_ObjectManager::onFrame() {
+    const UICanvasController* hud = UICanvasController::instance;
+    if (!inHand_ || (hud && hud->isObjectDragging)) return;
+    for (auto& [g, alpha] : dimmed_) g->alpha = alpha;
+    dimmed_.clear();
+    inHand_ = false;
+}
+
 void Option_ObjectManager::SelectOptionObject() {
     UICanvasController* hud = UICanvasController::instance;
     if (!hud || hud->isObjectDragging || !optionObject || !parentObj) return;
@@ -23,6 +38,11 @@ void Option_ObjectManager::SelectOptionObject() {
     if (!copy) return;
     hud->isObjectDragging = true;
     if (auto* drag = copy->find<DraggingController>()) drag->comeBackTo(object().worldPosition());
+    // The slot shows its object is in the hand: faded until the copy has gone.
+    inHand_ = true;
+    dimmed_.clear();
+    collectGraphics(object(), dimmed_);
+    for (auto& [g, alpha] : dimmed_) g->alpha = alpha * kInHandAlpha;
     if (SoundManager::instance)
         SoundManager::instance->UiPickUp(engine().camera().screenToWorld(engine().input().pointer).x);
     // Invisible until it first follows the pointer, so it never flashes at the template's spot.

@@ -1,8 +1,12 @@
 // An option button of the objects panel: pressing it creates a draggable copy of its object.
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "platform/behaviour.h"
 
 namespace fh {
+struct Graphic;
 class SceneObject;
 }
 
@@ -11,12 +15,22 @@ namespace fh::game {
 class Option_ObjectManager : public Behaviour {
 public:
     void describe(Schema& s) override;
+    /// Lights the slot up again once its object has left the hand.
+    void onFrame() override;
 
     /// Bound to the button's pointer-down: a copy made after the release would drop at once.
     void SelectOptionObject();
 
     SceneObject* optionObject = nullptr;
     SceneObject* parentObj = nullptr;
+    /// How much of the slot shows while its object is in the hand.
+    static constexpr float kInHandAlpha = 0.35f;
+
+    bool inHand() const { return inHand_; }
+
+private:
+    bool inHand_ = false;
+    std::vector<std::pair<Graphic*, float>> dimmed_;  ///< the slot's graphics and their own alpha
 };
 
 }  // namespace fh::game

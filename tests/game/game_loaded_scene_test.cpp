@@ -96,6 +96,33 @@ TEST_F(LoadedSceneTest, APickedObjectIsCopiedInvisibleUnderTheDragLayerOnlyOnce)
     EXPECT_FALSE(UICanvasController::instance->isObjectDragging);
 }
 
+TEST_F(LoadedSceneTest, TheSlotFadesWhileItsObjectIsInTheHand) {
+    addScene("Pick", R"({"objects": [
+        {"name": "HUD", "behaviours": [{"type": "UICanvasController"}], "children": [
+            {"name": "DragLayer"},
+            {"name": "Option1", "emoji": "🍴", "size": [150, 150], "children": [{"name": "Icon", "emoji": "🍴"}],
+             "behaviours": [{"type": "Option_ObjectManager",
+                "optionObject": "HUD/Templates/Fork", "parentObj": "HUD/DragLayer"}]},
+            {"name": "Templates", "active": false, "children": [
+                {"name": "Fork", "emoji": "🍴", "size": [150, 150],
+                 "behaviours": [{"type": "DraggingController"}, {"type": "ObjectController", "objectID": 2}]}]}]}]})");
+    engine.loadScene("Pick");
+    engine.input().primaryDown = true;
+    engine.frame(1.0f / 30);
+    SceneObject* slot = engine.find("HUD/Option1");
+    SceneObject* icon = engine.find("HUD/Option1/Icon");
+    ASSERT_TRUE(slot && icon);
+    slot->find<Option_ObjectManager>()->SelectOptionObject();
+    engine.frame(1.0f / 30);
+    EXPECT_FLOAT_EQ(slot->graphic->alpha, Option_ObjectManager::kInHandAlpha);
+    EXPECT_FLOAT_EQ(icon->graphic->alpha, Option_ObjectManager::kInHandAlpha);
+    engine.input().primaryDown = false;
+    for (int k = 0; k < 30 * DraggingController::kFlyBackSeconds + 4; ++k) engine.frame(1.0f / 30);
+    EXPECT_EQ(engine.find("HUD/DragLayer")->childCount(), 0);
+    EXPECT_FLOAT_EQ(slot->graphic->alpha, 1);
+    EXPECT_FLOAT_EQ(icon->graphic->alpha, 1);
+}
+
 TEST_F(LoadedSceneTest, TheResumePromptBelongsToTheLevelAtItsBuildPosition) {
     addLevelOne();
     struct Case {
