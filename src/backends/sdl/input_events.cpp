@@ -3,8 +3,73 @@
 
 namespace fh::sdl {
 
-bool InputTranslator::handle(const SDL_Event& e, InputEvents& input) const {
+namespace {
+// The stick counts as pushed past half way and as let go under a quarter, so a stick held
+// near the line does not step the focus again and again.
+constexpr int kPushed = 16384, kReleased = 8192;
+
+int pushed(int was, Sint16 value) {
+    if (value >= kPushed) return 1;
+    if (value <= -kPushed) return -1;
+    if (value > -kReleased && value < kReleased) return 0;
+    return was;
+}
+}  // namespace
+
+InputTranslator::~InputTranslator() { closePads(); }
+
+void InputTranslator::closePads() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+}
+
+void InputTranslator::stick(const SDL_ControllerAxisEvent& e, InputEvents& input) {
+    auto found = pads_.find(e.which);
+    if (found == pads_.end()) return;
+    Pad& pad = found->second;
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        const int now = pushed(pad.x, e.value);
+        if (now != pad.x && now != 0) input.key(now > 0 ? "PadRight" : "PadLeft");
+        pad.x = now;
+    } else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        const int now = pushed(pad.y, e.value);  // SDL's y is down
+        if (now != pad.y && now != 0) input.key(now > 0 ? "PadDown" : "PadUp");
+        pad.y = now;
+    }
+}
+
+bool InputTranslator::handle(const SDL_Event& e, InputEvents& input) {
     switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                if (pads_.count(id)) SDL_GameControllerClose(c);  // already open: SDL opens one device once
+                else pads_[id] = Pad{c};
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto found = pads_.find(e.cdevice.which);
+            if (found != pads_.end()) {
+                SDL_GameControllerClose(found->second.controller);
+                pads_.erase(found);
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: input.key("PadA"); break;
+                case SDL_CONTROLLER_BUTTON_B: input.key("PadB"); break;
+                case SDL_CONTROLLER_BUTTON_START: input.key("PadStart"); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: input.key("PadUp"); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.key("PadDown"); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.key("PadLeft"); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.key("PadRight"); break;
+                default: break;
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            stick(e.caxis, input);
+            break;
         case SDL_QUIT:
             input.closeRequested();
             break;

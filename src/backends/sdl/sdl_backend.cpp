@@ -52,7 +52,7 @@ private:
 
     Log& log_;
     bool offscreen_ = false;
-    bool video_ = false, ttf_ = false;
+    bool video_ = false, ttf_ = false, gamepads_ = false;
     Clock::time_point start_ = Clock::now();
     sdl::FontFile emojiFont_, textFont_;  // the fonts read from these bytes; keep them first
     SDL_Window* window_ = nullptr;
@@ -108,6 +108,9 @@ void SdlBackend::release() {
     surface_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    input_.closePads();
+    if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    gamepads_ = false;
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ = false;
     if (ttf_) TTF_Quit();
@@ -131,6 +134,8 @@ void SdlBackend::openWindow(const SdlOptions& options) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
     video_ = true;
+    // Gamepads are a bonus: without SDL's game-controller part the keys and pointer still play.
+    gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
     int width = options.width, height = options.height;
     SDL_Rect usable;

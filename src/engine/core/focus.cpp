@@ -68,6 +68,12 @@ void Focus::step(Engine& engine, InputState& input) {
         writePlayed(engine, input);
         return;
     }
+    // A gamepad's B goes back and its Start pauses, as Escape does on every screen.
+    const size_t keys = input.keysPressed.size();
+    for (size_t i = 0; i < keys; ++i)
+        if (input.keysPressed[i] == "PadB" || input.keysPressed[i] == "PadStart") input.keysPressed.push_back("Escape");
+    // A new screen or panel: the focus goes to its first control once keys are in use.
+    if (shown_ && !focused(engine) && !list_.empty()) focus(engine, list_.front());
     for (const std::string& key : input.keysPressed) {
         const Move move = moveFor(key);
         if (move == Move::None) continue;
@@ -90,14 +96,7 @@ void Focus::step(Engine& engine, InputState& input) {
         }
         if (play_ != Play::None) break;  // the rest of the frame's keys wait for nobody
     }
-    if (play_ != Play::None) {
-        writePlayed(engine, input);
-        return;
-    }
-    // A new screen or panel: the focus goes to its first control once keys are in use.
-    if (shown_ && !focused(engine) && !list_.empty()) {
-        focus(engine, list_.front());
-    }
+    if (play_ != Play::None) writePlayed(engine, input);
 }
 
 void Focus::moveBy(Engine& engine, int delta) {
