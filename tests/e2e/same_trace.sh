@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays two input scripts of the same game (a pointer one and a keys or one-switch one) and
 # checks that they trace the same game: the same events with the same fields in the same
-# order, leaving out the focus moving (only keys move it) and the frame and time stamps
-# (keys take their own time). An object removed as the farmer walks off may land a few
+# order, leaving out the focus moving (only keys move it), the settings the script's
+# "# args:" line writes before the first scene, and the frame and time stamps (keys take
+# their own time). An object removed as the farmer walks off may land a few
 # events earlier or later against the panels the player opens, so removals are compared
 # as a set.
 # Usage: tests/e2e/same_trace.sh path/to/farmhurdles pointer_script.txt other_script.txt
@@ -12,7 +13,15 @@ data="$(mktemp -d "${TMPDIR:-/tmp}/fh_same.XXXXXX")"
 trap 'rm -rf "$data"' EXIT
 for which in first second; do
   script="${!which}"
-  if ! "$game" --headless --data-dir "$data/$which" --input "$script" --trace "$data/$which.jsonl"; then
+  # A line "# args: ..." in the script adds options, as in run_script.sh.
+  extra=()
+  while IFS= read -r line; do
+    if [[ "$line" =~ ^#[[:space:]]*args:(.*)$ ]]; then
+      read -r -a words <<< "${BASH_REMATCH[1]}"
+      extra+=("${words[@]}")
+    fi
+  done < "$script"
+  if ! "$game" --headless --data-dir "$data/$which" --input "$script" --trace "$data/$which.jsonl" "${extra[@]}"; then
     echo "$(basename "$script") did not play through" >&2
     exit 1
   fi
@@ -21,9 +30,12 @@ python3 - "$data/first.jsonl" "$data/second.jsonl" "$first" "$second" <<'PY'
 import json, sys
 def read(path):
     ordered, removed = [], []
+    started = False
     for line in open(path):
         e = json.loads(line)
-        if e["event"] == "focus":
+        started = started or e["event"] == "scene"
+        # The focus moving, and the --pref settings written before the first scene.
+        if e["event"] == "focus" or (e["event"] == "pref" and not started):
             continue
         e.pop("frame"); e.pop("time")
         text = json.dumps(e, sort_keys=True)

@@ -9,6 +9,7 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/preferences.h"
 
 namespace fh {
 namespace {
@@ -68,6 +69,10 @@ void Focus::step(Engine& engine, InputState& input) {
         writePlayed(engine, input);
         return;
     }
+    if (scan(engine, input)) {
+        if (play_ != Play::None) writePlayed(engine, input);
+        return;
+    }
     // A gamepad's B goes back and its Start pauses, as Escape does on every screen.
     const size_t keys = input.keysPressed.size();
     for (size_t i = 0; i < keys; ++i)
@@ -97,6 +102,42 @@ void Focus::step(Engine& engine, InputState& input) {
         if (play_ != Play::None) break;  // the rest of the frame's keys wait for nobody
     }
     if (play_ != Play::None) writePlayed(engine, input);
+}
+
+// One-switch play; false when it is off. The pointer a tap brings never reaches the game:
+// the tap is the switch, wherever it lands.
+bool Focus::scan(Engine& engine, InputState& input) {
+    if (engine.prefs().getString("OneSwitch", "OFF") != "ON") return false;
+    const double pace = std::max(3, engine.prefs().getInt("ScanTenths", 15)) / 10.0;
+    bool pressed = false;
+    for (const std::string& key : input.keysPressed)
+        pressed = pressed || key == "Space" || key == "Enter" || key == "PadA";
+    const bool tap = input.primaryDown && !switchHeld_;
+    switchHeld_ = input.primaryDown;
+    input.primaryDown = false;
+    input.touchCount = 0;
+    pressed = pressed || tap;
+    if (!shown_) {
+        shown_ = true;
+        sinceStep_ = 0;
+    }
+    SceneObject* now = focused(engine);
+    if (!now) {
+        if (!list_.empty()) focus(engine, list_.front());
+        sinceStep_ = 0;
+        return true;
+    }
+    if (pressed) {
+        activate(engine);
+        sinceStep_ = 0;
+        return true;
+    }
+    sinceStep_ += engine.time().unscaledDt;
+    if (sinceStep_ + 1e-6 >= pace) {
+        sinceStep_ = 0;
+        moveBy(engine, 1);
+    }
+    return true;
 }
 
 void Focus::moveBy(Engine& engine, int delta) {
@@ -141,6 +182,9 @@ bool Focus::writePlayed(Engine& engine, InputState& input) {
     bool down = true;
     if (play_ == Play::Tap) {
         down = phase_ == 0;
+        // A panel still sliding in carries its button along: the release goes where it is now.
+        if (!down)
+            if (SceneObject* o = focused(engine)) pointer_ = engine.camera().worldToScreen(engine.drawnRect(*o).centre);
     } else {
         std::optional<Vec2> to = carryTarget_ ? carryTarget_() : std::nullopt;
         const Vec2 target = to ? engine.camera().worldToScreen(*to) : pointer_;

@@ -3,6 +3,10 @@
 // over the control, up on the next frame), and an object taken from the objects panel is
 // carried to the current hurdle along the path a drag takes and let go there, so the game
 // sees the same presses and the same drop whichever way it is played.
+//
+// One-switch play (the saved "OneSwitch" is "ON"): the focus steps on by itself through the
+// controls, one every "ScanTenths" tenths of a second (15 unless saved), and the one
+// switch presses the focused control: Space, Enter, a gamepad's A, or a tap anywhere.
 #pragma once
 #include <functional>
 #include <optional>
@@ -46,6 +50,7 @@ private:
     void activate(Engine& engine);
     void focus(Engine& engine, SceneObject* control);
     bool writePlayed(Engine& engine, InputState& input);
+    bool scan(Engine& engine, InputState& input);
 
     CarryTarget carryTarget_;
     SceneObject* focused_ = nullptr;  ///< compared only against the live list, never followed stale
@@ -55,6 +60,8 @@ private:
     Play play_ = Play::None;
     int phase_ = 0;
     Vec2 from_, pointer_;
+    double sinceStep_ = 0;       ///< one-switch: unscaled seconds the focus has rested
+    bool switchHeld_ = false;    ///< one-switch: a tap is down; it counts once
 };
 
 }  // namespace fh
