@@ -209,6 +209,10 @@ test('a phone plays the first station of level 1 and keeps its progress over a r
   await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
   await page.waitForFunction(() => Module.audioContext?.state === 'running' && Module.audioBlocks > 2,
     null, { timeout: kWaitMs });
+  // The game mixes ahead into the audio thread's queue, and the queue never ran dry.
+  await page.waitForFunction(() => Module.audioQueued >= 6000, null, { timeout: kWaitMs });
+  assert.equal(await page.evaluate(() => Module.audioUnderruns ?? 0), 0);
+  assert.equal(await page.evaluate(() => Module.audioPlayer), 'worklet');
   mark = player.events.length;
   await tap(player, 'StartLevel', 1);
   await waitForEvent(player, mark, 'scene', { name: 'Level1' });

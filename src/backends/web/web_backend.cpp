@@ -4,12 +4,17 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
+#include "platform/audio.h"
 #include "platform/camera.h"
 
 extern "C" {
 // In web_library.js.
 void fh_web_canvas_size(int* width, int* height);
 void fh_web_draw(const void* frame, const void* commands, int count);
+int fh_web_audio_wanted();
+void fh_web_audio_queue(const float* frames, int count);
 }
 
 namespace fh::web {
@@ -29,6 +34,17 @@ void WebBackend::render(const DrawList& list, const Camera& camera) {
     } header{frame_.clear, frame_.viewX, frame_.viewY, frame_.viewWidth, frame_.viewHeight};
     fh_web_draw(&header, frame_.commands.data(), static_cast<int>(frame_.commands.size()));
     rendered_ = true;
+}
+
+void WebBackend::feedAudio(Audio& audio) {
+    constexpr int kChunkFrames = 1024;
+    audioChunk_.resize(2 * kChunkFrames);
+    for (int wanted = fh_web_audio_wanted(); wanted > 0;) {
+        const int n = std::min(wanted, kChunkFrames);
+        audio.mix(audioChunk_.data(), n);
+        fh_web_audio_queue(audioChunk_.data(), n);
+        wanted -= n;
+    }
 }
 
 double WebBackend::now() { return emscripten_get_now() / 1000.0; }

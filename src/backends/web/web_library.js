@@ -209,41 +209,81 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // Sound plays on the audio thread from a queue the game fills ahead, in chunks it
+    // mixes each frame (fh_web_audio_wanted / fh_web_audio_queue): a slow frame never
+    // reaches the speaker as silence. An audio worklet holds the queue where there is one;
+    // elsewhere a script processor on the page does the same.
+    aheadFrames: 6000,  // 125 ms at 48 kHz
+    sent: 0,            // frames handed to the player so far
+    played: 0,          // frames it reports played (of the game's 48 kHz)
+    player: null,       // the worklet's port, or the fallback's queue
+    workletCode: function () {
+      // One class for both players: a queue of interleaved 48 kHz chunks, read out at the
+      // device's rate with linear steps, silence (counted) when it runs dry.
+      return 'function FHQueue(rate) {' +
+        ' this.chunks = []; this.at = 0; this.pos = 0; this.step = 48000 / rate; this.l = 0; this.r = 0;' +
+        ' this.nl = 0; this.nr = 0; this.played = 0; this.underruns = 0; this.missed = 0; this.primed = false; this.blocks = 0; }' +
+        'FHQueue.prototype.push = function (c) { this.chunks.push(c); this.primed = true; };' +
+        'FHQueue.prototype.next = function () {' +
+        ' while (this.chunks.length && this.at >= this.chunks[0].length) { this.chunks.shift(); this.at = 0; }' +
+        ' if (!this.chunks.length) return false;' +
+        ' var c = this.chunks[0]; this.l = this.nl; this.r = this.nr; this.nl = c[this.at]; this.nr = c[this.at + 1]; this.at += 2; this.played++; return true; };' +
+        'FHQueue.prototype.fill = function (left, right) {' +
+        ' this.blocks++; var short = false;' +
+        ' for (var i = 0; i < left.length; ++i) {' +
+        '  this.pos += this.step;' +
+        '  while (this.pos >= 1) { this.pos -= 1; if (!this.next()) { this.l = this.nl = 0; this.r = this.nr = 0; short = true; } }' +
+        '  left[i] = this.l + (this.nl - this.l) * this.pos; right[i] = this.r + (this.nr - this.r) * this.pos; }' +
+        ' if (short && this.primed) { this.underruns++; this.missed += left.length; } };' +
+        'if (typeof AudioWorkletProcessor !== "undefined") {' +
+        ' registerProcessor("fh-player", class extends AudioWorkletProcessor {' +
+        '  constructor() { super(); var q = this.q = new FHQueue(sampleRate); var port = this.port; var last = 0;' +
+        '   port.onmessage = function (e) { q.push(e.data); };' +
+        '   this.tell = function () { if (currentTime - last < 0.05) return; last = currentTime;' +
+        '    port.postMessage({played: q.played, underruns: q.underruns, missed: q.missed, blocks: q.blocks}); }; }' +
+        '  process(inputs, outputs) { var o = outputs[0]; this.q.fill(o[0], o[1] || o[0]); this.tell(); return true; } }); }';
+    },
+    heard: function (m) {
+      FHWEB.played = m.played;
+      Module['audioBlocks'] = m.blocks;
+      if (m.underruns !== (Module['audioUnderruns'] || 0)) {
+        Module['audioUnderruns'] = m.underruns;
+        console.warn('audio: underrun, ' + m.underruns + ' so far (' + Math.round(m.missed / 48) + ' ms of silence)');
+      }
+    },
     startAudio: function () {
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
       if (!FHWEB.audio) {
         var ctx;
         try { ctx = new Ctx({sampleRate: 48000}); } catch (e) { ctx = new Ctx(); }
-        var node = ctx.createScriptProcessor(2048, 0, 2);
-        var ratio = 48000 / ctx.sampleRate, carry = 0, prevL = 0, prevR = 0;
-        node.onaudioprocess = function (e) {
-          Module['audioBlocks'] = (Module['audioBlocks'] || 0) + 1;
-          var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-          var n = left.length;
-          if (ratio === 1) {
-            var p = _fh_web_mix(n) >> 2;
-            for (var i = 0; i < n; ++i) { left[i] = HEAPF32[p + 2 * i]; right[i] = HEAPF32[p + 2 * i + 1]; }
-            return;
-          }
-          // Another device rate: linear steps through the mixer's 48 kHz frames.
-          var need = Math.ceil(carry + n * ratio);
-          var q = _fh_web_mix(need) >> 2;
-          for (var k = 0; k < n; ++k) {
-            var pos = carry + k * ratio - 1, j = Math.floor(pos), f = pos - j;
-            var l0 = j < 0 ? prevL : HEAPF32[q + 2 * j], r0 = j < 0 ? prevR : HEAPF32[q + 2 * j + 1];
-            var l1 = HEAPF32[q + 2 * (j + 1)], r1 = HEAPF32[q + 2 * (j + 1) + 1];
-            left[k] = l0 + (l1 - l0) * f;
-            right[k] = r0 + (r1 - r0) * f;
-          }
-          prevL = HEAPF32[q + 2 * (need - 1)];
-          prevR = HEAPF32[q + 2 * (need - 1) + 1];
-          carry = carry + n * ratio - need + 1;
-        };
-        node.connect(ctx.destination);
         FHWEB.audio = ctx;
         // Seen by the page's test: the context's state and the blocks it has pulled.
         Module['audioContext'] = ctx;
+        var fallback = function () {
+          (0, eval)(FHWEB.workletCode());  // defines FHQueue on the page
+          var q = new FHQueue(ctx.sampleRate);
+          var node = ctx.createScriptProcessor(1024, 0, 2);
+          node.onaudioprocess = function (e) {
+            q.fill(e.outputBuffer.getChannelData(0), e.outputBuffer.getChannelData(1));
+            FHWEB.heard(q);
+          };
+          node.connect(ctx.destination);
+          FHWEB.player = {postMessage: function (c) { q.push(c); }};
+          Module['audioPlayer'] = 'processor';
+        };
+        if (ctx.audioWorklet && window.Blob && window.URL) {
+          var url = URL.createObjectURL(new Blob([FHWEB.workletCode()], {type: 'application/javascript'}));
+          ctx.audioWorklet.addModule(url).then(function () {
+            var node = new AudioWorkletNode(ctx, 'fh-player', {numberOfInputs: 0, outputChannelCount: [2]});
+            node.port.onmessage = function (e) { FHWEB.heard(e.data); };
+            node.connect(ctx.destination);
+            FHWEB.player = node.port;
+            Module['audioPlayer'] = 'worklet';
+          }).catch(fallback);
+        } else {
+          fallback();
+        }
       }
       if (FHWEB.audio.state !== 'running') FHWEB.audio.resume().catch(function () {});
     },
@@ -259,6 +299,21 @@ mergeInto(LibraryManager.library, {
         if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
       }).catch(function () {});
     }
+  },
+
+  // Frames the game should mix now to keep the player 125 ms ahead (none before it plays).
+  fh_web_audio_wanted__deps: ['$FHWEB'],
+  fh_web_audio_wanted: function () {
+    if (!FHWEB.player || !FHWEB.audio || FHWEB.audio.state !== 'running') return 0;
+    return Math.max(0, FHWEB.aheadFrames - (FHWEB.sent - FHWEB.played));
+  },
+  fh_web_audio_queue__deps: ['$FHWEB'],
+  fh_web_audio_queue: function (frames, count) {
+    if (!FHWEB.player) return;
+    var chunk = HEAPF32.slice(frames >> 2, (frames >> 2) + 2 * count);
+    FHWEB.player.postMessage(chunk, FHWEB.player.onmessage !== undefined ? [chunk.buffer] : undefined);
+    FHWEB.sent += count;
+    Module['audioQueued'] = FHWEB.sent;  // seen by the page's test
   },
 
   fh_web_canvas_size__deps: ['$FHWEB'],
