@@ -1,5 +1,5 @@
 // A panel opened over a screen and closed again, such as the level select's settings with
-// the music and sound switches. Opening it the first time starts what it carries (its
+// the music, sound and one-switch switches. Opening it the first time starts what it carries (its
 // switches are then read back from the saves).
 #pragma once
 #include "platform/behaviour.h"
@@ -16,9 +16,12 @@ public:
 
     void Open();
     void Close();
+    /// The one-switch switch flipped: saved as "OneSwitch", "ON" or "OFF" as "Music" is.
+    void OneSwitchSetting();
     bool isOpen() const;
 
     SceneObject* panel = nullptr;
+    SceneObject* oneSwitchToggle = nullptr;
 };
 
 }  // namespace fh::game
