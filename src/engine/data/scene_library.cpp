@@ -34,7 +34,6 @@ struct SceneLibrary::Impl {
     Audio& audio;
     Bindings bindings;
     ObjectMaker makeObject;
-    std::string assetsDir;
     AssetFiles files;
     std::vector<std::string> order;
     std::map<std::string, std::unique_ptr<SceneData>> scenes;
@@ -44,7 +43,6 @@ struct SceneLibrary::Impl {
     BuildContext context() { return {registry, audio, bindings, animators, makeObject}; }
 
     void loadLibraries(const std::string& dir) {
-        assetsDir = dir;
         files = findAssetFiles(dir);
         // Sounds first: clip fields of behaviours are checked against them.
         // All sound files in one call, so their clips synthesise side by side.
@@ -106,8 +104,6 @@ int SceneLibrary::position(const std::string& name) const {
     return it == o.end() ? -1 : static_cast<int>(it - o.begin());
 }
 
-const std::string& SceneLibrary::assetsDir() const { return impl_->assetsDir; }
-
 int SceneLibrary::frameRate(const std::string& name) const {
     auto it = impl_->scenes.find(name);
     return it == impl_->scenes.end() ? SceneData{}.frameRate : it->second->frameRate;
@@ -136,12 +132,6 @@ SceneObject* SceneLibrary::buildCopy(const SceneObject& original, SceneObject& p
     SceneObject* copy = parent.addChild(builder.build(*def, parentPath));
     builder.resolve();
     return copy;
-}
-
-std::shared_ptr<const AnimatorController> SceneLibrary::animator(const std::string& file) {
-    std::string name = fs::path(file).stem().string();
-    auto it = impl_->animators.find(name);
-    return it == impl_->animators.end() ? nullptr : it->second;
 }
 
 }  // namespace fh

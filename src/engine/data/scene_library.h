@@ -22,7 +22,6 @@ class Audio;
 class Engine;
 class Log;
 class Registry;
-struct AnimatorController;
 
 class SceneLibrary {
 public:
@@ -51,14 +50,11 @@ public:
     int position(const std::string& name) const;  ///< -1 when unknown
     /// The frames a second the scene asks for (30 when it does not say, or is unknown).
     int frameRate(const std::string& name) const;
-    const std::string& assetsDir() const;
 
     /// Builds the scene's objects under `root` (creation and start steps are the engine's).
     void build(const std::string& name, SceneObject& root);
     /// Builds a copy of an object from the data it was built from, under `parent`.
     SceneObject* buildCopy(const SceneObject& original, SceneObject& parent);
-
-    std::shared_ptr<const AnimatorController> animator(const std::string& file);
 
 private:
     struct Impl;
