@@ -15,9 +15,11 @@
 
 #include "app/frame_driver.h"
 #include "app/game_types.h"
+#include "app/play_targets.h"
 #include "app/web_locate.h"
 #include "backends/web/pointer_input.h"
 #include "backends/web/web_backend.h"
+#include "engine/core/focus.h"
 #include "engine/data/scene_library.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -170,6 +172,8 @@ int main() {
     }
     engine.prefs().open(kDataFolder);
     engine.setBackend(&game->backend);
+    // Enter on an object of the panel carries it to the hurdle the farmer stands at.
+    engine.focus().setCarryTarget([&engine] { return fh::currentDropZone(engine); });
     engine.loadScene(engine.scenes().buildOrder().front());
 
     fh_web_start();

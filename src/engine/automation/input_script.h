@@ -7,7 +7,9 @@
 //                             from 1), dragged over several frames to the current hurdle's
 //                             drop zone
 //   pointer down|move|up X Y  screen pixels
-//   key NAME
+//   key NAME                  one frame of a key: Escape, Space, Enter, Tab, BackTab, Up,
+//                             Down, Left, Right, F11, or a gamepad's PadA, PadB, PadStart,
+//                             PadUp, PadDown, PadLeft, PadRight
 //   quit
 #pragma once
 #include <functional>
