@@ -278,17 +278,15 @@ test('the loading screen counts every file, and a cut download offers a retry th
   // The offline copy would answer in place of the network: this phone has none.
   const player = await phone(844, 390, { serviceWorkers: 'block' });
   const { page } = player;
-  let cut = true;
+  // The data is held back so that the loading screen can be seen part way, then cut.
+  let cut = true, release;
+  const held = new Promise((resolve) => { release = resolve; });
   await page.route('**/farmhurdles.data', async (route) => {
-    if (cut) { await route.abort('connectionreset'); return; }
+    if (cut) { await held; await route.abort('connectionreset'); return; }
     await route.continue();
   });
-  // The wasm is held back a moment so that the loading screen can be seen part way.
-  let release;
-  const held = new Promise((resolve) => { release = resolve; });
-  await page.route('**/farmhurdles.wasm', async (route) => { await held; await route.continue(); });
   await page.goto(origin + '/');
-  await page.waitForFunction(() => /Loading the farm… \d+%/.test(document.getElementById('status').textContent),
+  await page.waitForFunction(() => /Loading the farm… [1-9]\d*%/.test(document.getElementById('status').textContent),
     null, { timeout: kWaitMs });
   await page.screenshot({ path: path.join(shots, 'landscape-loading.png') });
   release();
