@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <variant>
 
 #include "prefs_fixture.h"
@@ -317,17 +319,31 @@ TEST_F(PrefsStore, TwoCopiesOnOneFolderKeepEachOthersProgress) {
 
 TEST_F(PrefsStore, WriterKilledAtAnyMomentLeavesAWholeFile) {
     // The child counts up, writing the counter and then a long text that ends in the
-    // same number; the file must always be one of those complete states.
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> delay(0, 2500);
+    // same number; the file must always be one of those complete states. The kills are
+    // spread over the first few saves after the child has loaded the store, however long
+    // a save takes on this build and disk.
     const std::string padding(3000, 'x');
+    double saveSeconds = 0;
+    {
+        Store s;
+        s.prefs.open((dir / "timing").string());
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i) s.prefs.setString("blob", padding + std::to_string(i));
+        saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
+    }
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> delay(0.2 * saveSeconds, 4 * saveSeconds);
     int last = 0;
     for (int round = 0; round < 200; ++round) {
+        int loaded[2];
+        ASSERT_EQ(pipe(loaded), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(loaded[0]);
             Store s;
             s.prefs.open(dir.string());
+            if (write(loaded[1], "!", 1) != 1) _exit(1);
             int n = s.prefs.getInt("counter", 0);
             s.prefs.setString("blob",
                               padding + std::to_string(n));  // the last run may have stopped between the two
@@ -337,7 +353,11 @@ TEST_F(PrefsStore, WriterKilledAtAnyMomentLeavesAWholeFile) {
             }
             _exit(0);
         }
-        usleep(static_cast<useconds_t>(200 + delay(rng)));
+        close(loaded[1]);
+        char ready = 0;
+        ASSERT_EQ(read(loaded[0], &ready, 1), 1);
+        close(loaded[0]);
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
