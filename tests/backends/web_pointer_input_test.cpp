@@ -35,9 +35,18 @@ TEST(WebPointerInput, EachPageCodeIsReportedAsWhatItIs) {
         {"Escape", [](InputEvents& in) { fh::web::key(in, 0); }, {"key Escape"}},
         {"Space", [](InputEvents& in) { fh::web::key(in, 1); }, {"key Space"}},
         {"F11", [](InputEvents& in) { fh::web::key(in, 2); }, {"key F11"}},
+        {"Enter", [](InputEvents& in) { fh::web::key(in, 3); }, {"key Enter"}},
+        {"Tab", [](InputEvents& in) { fh::web::key(in, 4); }, {"key Tab"}},
+        {"Shift+Tab", [](InputEvents& in) { fh::web::key(in, 5); }, {"key BackTab"}},
+        {"the arrows", [](InputEvents& in) { for (int k = 6; k <= 9; ++k) fh::web::key(in, k); },
+         {"key Up", "key Down", "key Left", "key Right"}},
+        {"a gamepad's buttons", [](InputEvents& in) { for (int k = 10; k <= 12; ++k) fh::web::key(in, k); },
+         {"key PadA", "key PadB", "key PadStart"}},
+        {"a gamepad's D-pad", [](InputEvents& in) { for (int k = 13; k <= 16; ++k) fh::web::key(in, k); },
+         {"key PadUp", "key PadDown", "key PadLeft", "key PadRight"}},
         {"key codes out of range", [](InputEvents& in) {
              fh::web::key(in, -1);
-             fh::web::key(in, 3);
+             fh::web::key(in, 17);
          }, {}},
     };
     for (const Case& c : cases) {
