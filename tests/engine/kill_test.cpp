@@ -41,8 +41,13 @@ constexpr int kLanes = 10;
 constexpr int kKills = 200;
 /// Rounds of two copies of the game on one folder, both killed in each. Each run costs
 /// about a second of one core (start-up and up to level 2), so on two cores this takes
-/// about three minutes; the faults it guards against showed within a few rounds.
+/// about three minutes; the faults it guards against showed within a few rounds. Under
+/// the sanitizers a run costs a few times more, and fewer rounds are played.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPairRounds = 40;
+#else
 constexpr int kPairRounds = 150;
+#endif
 /// Kills land within this long of a start at most, so slow (sanitizer) builds stay quick; the
 /// writes of the first stations of level 1 fall within it on any build.
 constexpr double kLongestRun = 3;
