@@ -38,6 +38,8 @@ public:
     virtual void focusLost() = 0;
     /// The window was closed.
     virtual void closeRequested() = 0;
+    /// The mouse left the window: nothing is under it any more.
+    virtual void mouseLeft() {}
 };
 
 class Backend {

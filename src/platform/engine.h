@@ -35,6 +35,7 @@ struct Time {
 };
 
 class Focus;
+struct ControlLook;
 
 class Engine {
 public:
@@ -132,6 +133,7 @@ private:
     void advanceRoutines(float dt);
     void advanceAnimators(float dt, float unscaledDt);
     void flushRemovals();
+    ControlLook controlLook();
     // Helpers
     void collectActive(SceneObject& o, std::vector<SceneObject*>& out);
     struct Impl;

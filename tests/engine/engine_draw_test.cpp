@@ -112,5 +112,112 @@ TEST_F(DrawList, PropsDrawAboveTheirOwnersPartsAndBelowWhatComesLater) {
     EXPECT_EQ(pictures(), (Names{"hurdle", "part", "puff", "panel"}));
 }
 
+// A held button darkens and sinks while the pointer is still over it (letting go there
+// presses it); one the mouse rests on lights its face, not its label, and grows. A finger
+// lights nothing, and neither does a control bound to nothing (a panel's dim backdrop).
+TEST_F(DrawList, ButtonsShowTheMouseOverThemAndThePressHoldingThem) {
+    engine.camera().setScreen(1920, 1080);
+    SceneObject& play = drawn("play", {200, 100, 0});
+    play.graphic->kind = Graphic::Kind::Rect;
+    play.graphic->color = {100, 200, 100, 255};
+    play.button = std::make_unique<Button>();
+    play.button->onClick = {"Menu.Play", std::nullopt, [] {}};
+    SceneObject& label = drawn("label", {0, 0, 0}, &play);
+    label.graphic->kind = Graphic::Kind::Text;
+    label.graphic->text = "Play";
+    SceneObject& backdrop = drawn("backdrop", {-400, 0, 0});
+    backdrop.graphic->kind = Graphic::Kind::Rect;
+    backdrop.graphic->color = {0, 0, 0, 128};
+    backdrop.button = std::make_unique<Button>();  // only stops presses
+
+    struct Look {
+        Color face, text;
+        Vec2 size, position, labelPosition;
+    };
+    auto look = [&](bool down, bool hover, Vec2 world) {
+        engine.input().primaryDown = down;
+        engine.input().hover = hover;
+        engine.input().pointer = engine.camera().worldToScreen(world);
+        frames(1);
+        const auto& items = engine.drawList().items;
+        return Look{items[0].color, items[1].color, items[0].size, items[0].position, items[1].position};
+    };
+    const Look rest = look(false, false, {200, 100});
+    EXPECT_EQ(rest.face, (Color{100, 200, 100, 255})) << "a finger resting there lights nothing";
+    EXPECT_EQ(rest.size, (Vec2{100, 50}));
+
+    const Look over = look(false, true, {210, 110});
+    EXPECT_GT(over.face.r, rest.face.r);
+    EXPECT_GT(over.face.g, rest.face.g);
+    EXPECT_EQ(over.text, rest.text) << "the label keeps its colour";
+    EXPECT_GT(over.size.x, rest.size.x);
+    EXPECT_EQ(over.position, rest.position);
+
+    const Look held = look(true, true, {210, 110});
+    EXPECT_LT(held.face.g, rest.face.g);
+    EXPECT_LT(held.text.g, rest.text.g) << "the label darkens with its button";
+    EXPECT_LT(held.size.x, rest.size.x);
+    EXPECT_LT(held.position.y, rest.position.y) << "pushed in";
+    EXPECT_LT(held.labelPosition.y, rest.labelPosition.y) << "its label goes down with it";
+
+    const Look draggedOff = look(true, true, {-100, -300});
+    EXPECT_EQ(draggedOff.face, rest.face) << "letting go here would not press it";
+    const Look back = look(true, true, {200, 100});
+    EXPECT_EQ(back.face, held.face);
+    EXPECT_EQ(look(false, true, {900, 500}).face, rest.face) << "let go away, the mouse elsewhere";
+
+    look(false, true, {-400, 0});
+    EXPECT_EQ(engine.drawList().items[2].color, (Color{0, 0, 0, 128})) << "the backdrop never lights";
+    look(true, true, {-400, 0});
+    EXPECT_EQ(engine.drawList().items[2].color, (Color{0, 0, 0, 128})) << "nor darkens";
+}
+
+// A turned or mirrored group turns its parts with it, so a composed picture turns as one:
+// each part's place turns about the group's centre and its own turn adds to the group's
+// (taken away under a mirror, as a mirror image turns the other way).
+TEST_F(DrawList, AGroupsTurnReachesItsParts) {
+    struct Case {
+        const char* name;
+        float groupTurn, animatedTurn;
+        Vec2 groupScale;
+        float partTurn;
+        Vec2 position;  // the part's, drawn
+        float turn;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"upright", 0, 0, {1, 1}, 10, {150, 0}, 10, false},
+        {"authored quarter turn", 90, 0, {1, 1}, 10, {100, 50}, 100, false},
+        {"an animator's half turn", 0, 180, {1, 1}, 0, {50, 0}, 180, false},
+        {"turned and scaled", 90, 0, {2, 2}, 0, {100, 100}, 90, false},
+        {"mirrored", 0, 0, {-1, 1}, 30, {50, 0}, -30, true},
+        {"mirrored and turned", 90, 0, {-1, 1}, 30, {100, -50}, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->setActive(false);
+        SceneObject& group = drawn("group", {100, 0, 0});
+        group.rotation = c.groupTurn;
+        group.animated.rotation = c.animatedTurn;
+        group.localScale = c.groupScale;
+        SceneObject& part = drawn("part", {50, 0, 0}, &group);
+        part.rotation = c.partTurn;
+        scene->setActive(true);
+        frames(1);
+        const DrawItem* item = nullptr;
+        for (const DrawItem& i : engine.drawList().items)
+            if (*i.text == "part") item = &i;
+        ASSERT_NE(item, nullptr);
+        EXPECT_NEAR(item->position.x, c.position.x, 1e-3);
+        EXPECT_NEAR(item->position.y, c.position.y, 1e-3);
+        EXPECT_NEAR(item->rotation, c.turn, 1e-3);
+        EXPECT_EQ(item->flipX, c.flipped);
+        EXPECT_NEAR(engine.drawnRect(part).centre.x, c.position.x, 1e-3) << "pressed where it is drawn";
+        EXPECT_NEAR(engine.drawnRect(part).centre.y, c.position.y, 1e-3);
+        engine.remove(group);
+        frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace fh::testing

@@ -200,3 +200,40 @@ TEST(PointerRules, KeysAndFocusLossLastOneFrameAndClosingStays) {
 }
 
 }  // namespace
+
+// Only a mouse hovers: it does from its first move or press in the window until it leaves,
+// the focus goes or a finger lands; a finger's pointer never does.
+TEST(PointerRules, OnlyTheMouseHovers) {
+    struct HoverCase {
+        const char* name;
+        std::vector<std::vector<Event>> frames;
+        std::vector<bool> hover;
+    };
+    const Event left = [](InputEvents& in) { in.mouseLeft(); };
+    const std::vector<HoverCase> cases = {
+        {"nothing moved yet", {{}}, {false}},
+        {"a move hovers, and stays over through a click",
+         {{mouseMove(1, 1)}, {mouseDown(1, 1)}, {mouseUp(1, 1)}, {}},
+         {true, true, true, true}},
+        {"leaving the window ends it, coming back starts it again",
+         {{mouseMove(1, 1)}, {left}, {}, {mouseMove(2, 2)}},
+         {true, false, false, true}},
+        {"a finger never hovers, nor the mouse while it holds the pointer, nor after it lifts",
+         {{touchDown(1, 5, 5)}, {mouseMove(9, 9)}, {touchUp(1, 5, 5)}, {}, {mouseMove(9, 9)}},
+         {false, false, false, false, true}},
+        {"a finger landing while the mouse hovers ends it",
+         {{mouseMove(1, 1)}, {touchDown(2, 5, 5)}, {touchUp(2, 5, 5)}},
+         {true, false, false}},
+        {"losing the focus ends it", {{mouseMove(1, 1)}, {focusLost()}}, {true, false}},
+    };
+    for (const HoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointerRules rules;
+        InputState input;
+        for (size_t f = 0; f < c.frames.size(); ++f) {
+            for (const Event& e : c.frames[f]) e(rules);
+            rules.writeFrame(input);
+            EXPECT_EQ(input.hover, c.hover[f]) << "frame " << f;
+        }
+    }
+}

@@ -75,6 +75,7 @@ bool InputTranslator::handle(const SDL_Event& e, InputEvents& input) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) input.mouseLeft();
             break;
         // SDL copies each touch as mouse events too; the fingers come as their own events.
         case SDL_MOUSEMOTION:

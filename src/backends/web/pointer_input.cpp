@@ -35,6 +35,9 @@ void mouse(InputEvents& input, int phase, float x, float y) {
         case 2:
             input.mouseUp({x, y});
             break;
+        case 3:
+            input.mouseLeft();
+            break;
         default:
             break;
     }

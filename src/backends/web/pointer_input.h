@@ -6,7 +6,7 @@
 namespace fh::web {
 
 /// The phase of a touch or mouse event as the page numbers it: 0 start, 1 move, 2 end,
-/// 3 cancelled (touches only). Positions are canvas pixels.
+/// 3 cancelled for a touch, left the page for the mouse. Positions are canvas pixels.
 void touch(InputEvents& input, int phase, int id, float x, float y);
 void mouse(InputEvents& input, int phase, float x, float y);
 /// 0 Escape, 1 Space, 2 F11, 3 Enter, 4 Tab, 5 BackTab, 6-9 Up Down Left Right; a gamepad's

@@ -467,6 +467,8 @@ mergeInto(LibraryManager.library, {
       _fh_web_mouse(2, p[0], p[1]);
       gesture();
     });
+    // The mouse off the page: no button shows it as hovered any more.
+    document.documentElement.addEventListener('mouseleave', function () { _fh_web_mouse(3, 0, 0); });
     window.addEventListener('keydown', function (e) {
       if (e.repeat) return;
       var key = {Escape: 0, ' ': 1, F11: 2, Enter: 3, Tab: e.shiftKey ? 5 : 4,

@@ -168,6 +168,7 @@ struct InputScriptPlayer::Impl {
     std::string failure;
     // The pointer as the script holds it, written every frame so a held press stays held.
     bool down = false;
+    bool hover = false;  ///< raw pointer commands play a mouse, which hovers; taps and drags a finger
     Vec2 pointer;
     Vec2 dragFrom;
 
@@ -269,6 +270,7 @@ struct InputScriptPlayer::Impl {
                         }
                         pointer = screenCentre(*found.front());
                         down = true;
+                        hover = false;
                         phase = 1;
                         return write(in);
                     }
@@ -294,6 +296,7 @@ struct InputScriptPlayer::Impl {
                         }
                         dragFrom = pointer = screenCentre(*button);
                         down = true;
+                        hover = false;
                         phase = 1;
                         return write(in);
                     }
@@ -319,6 +322,7 @@ struct InputScriptPlayer::Impl {
                 case InputCommand::Kind::PointerMove:
                 case InputCommand::Kind::PointerUp:
                     pointer = {c.x, c.y};
+                    hover = true;
                     if (c.kind == InputCommand::Kind::PointerDown) down = true;
                     if (c.kind == InputCommand::Kind::PointerUp) down = false;
                     finish();
@@ -339,6 +343,7 @@ struct InputScriptPlayer::Impl {
         in.primaryDown = down;
         in.touchCount = down ? 1 : 0;
         in.pointer = pointer;
+        in.hover = hover;
         return true;
     }
 };

@@ -14,6 +14,10 @@
 
 namespace fh {
 
+/// A control that answers a press: a button bound to an operation or a switch. One bound to
+/// nothing (a panel's dim backdrop) only keeps presses from what lies under it.
+bool doesSomething(const SceneObject& control);
+
 struct Engine::Impl {
     struct Running {
         SceneObject* host;

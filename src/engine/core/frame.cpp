@@ -89,7 +89,7 @@ void Engine::frame(float unscaledDt) {
     // A headless run draws only the frames it saves; the list of any other frame is empty
     // rather than pointing at what the next frame may remove.
     if (drawing_) {
-        buildDrawList(*root_, drawList_);
+        buildDrawList(*root_, drawList_, controlLook());
         impl_->focus.drawRing(*this, drawList_);
     } else
         drawList_.items.clear();
@@ -123,6 +123,21 @@ void Engine::dispatchPointer() {
         if (target->graphic && !picture.empty()) target->graphic->picture = picture;
         call(t.onChange);
     }
+}
+
+// 8. The control held down shows it while the pointer is still over it (letting go there
+//    presses it); with no press, the one a mouse rests on shows that. A finger never hovers.
+ControlLook Engine::controlLook() {
+    ControlLook look;
+    const Vec2 world = camera_.screenToWorld(input_.pointer);
+    SceneObject* pressed = impl_->pressed;
+    if (input_.primaryDown) {
+        if (pressed && doesSomething(*pressed) && controlAt(world) == pressed) look.pressed = pressed;
+    } else if (input_.hover) {
+        SceneObject* under = controlAt(world);
+        if (under && doesSomething(*under)) look.hovered = under;
+    }
+    return look;
 }
 
 // 2. Also used by a scene load at the end of a frame. Objects queued while this runs start

@@ -22,13 +22,18 @@ void PointerRules::release(Vec2 at) {
 
 void PointerRules::mouseDown(Vec2 at) {
     if (primaryIsFinger_ || mouseDown_) return;
+    mouseOver_ = true;
     mouseDown_ = true;
     press(at);
 }
 
 void PointerRules::mouseMove(Vec2 at) {
-    if (!primaryIsFinger_) pointer_ = at;
+    if (primaryIsFinger_) return;
+    pointer_ = at;
+    mouseOver_ = true;
 }
+
+void PointerRules::mouseLeft() { mouseOver_ = false; }
 
 void PointerRules::mouseUp(Vec2 at) {
     if (!mouseDown_) return;
@@ -40,6 +45,7 @@ void PointerRules::touchDown(FingerId finger, Vec2 at) {
     for (int i = 0; i < fingerCount_; ++i)
         if (fingers_[i] == finger) return;  // already down; a start is never repeated
     if (fingerCount_ < kMaxFingers) fingers_[fingerCount_++] = finger;
+    mouseOver_ = false;
     if (primaryIsFinger_ || mouseDown_ || fingerCount_ != 1) return;
     primaryIsFinger_ = true;
     primaryFinger_ = finger;
@@ -75,6 +81,7 @@ void PointerRules::key(std::string_view name) { keys_.emplace_back(name); }
 void PointerRules::focusLost() {
     focusLost_ = true;
     mouseDown_ = false;
+    mouseOver_ = false;
     primaryIsFinger_ = false;
     fingerCount_ = 0;
     if (down_) cancelPending_ = true;
@@ -87,6 +94,7 @@ void PointerRules::writeFrame(InputState& input) {
     input.primaryDown = down_ || releasePending_;
     input.touchCount = fingerCount_;
     input.pointer = pointer_;
+    input.hover = mouseOver_ && !primaryIsFinger_ && fingerCount_ == 0;
     input.keysPressed.assign(keys_.begin(), keys_.end());
     input.focusLost = focusLost_;
     input.quit = quit_;

@@ -12,6 +12,8 @@
 //   - Losing focus ends a held press and forgets every finger: their releases may go
 //     elsewhere.
 //   - Keys and focus loss last one frame; a closed window stays asked for.
+//   - The mouse hovers once it moves or presses in the window, until it leaves it, the
+//     focus goes or a finger lands; a finger never hovers.
 #pragma once
 #include <array>
 #include <string>
@@ -37,6 +39,7 @@ public:
     void key(std::string_view name) override;
     void focusLost() override;
     void closeRequested() override;
+    void mouseLeft() override;
 
     /// Writes the frame's input from everything reported so far (each field of the state
     /// is written, the keys and focus loss of the last frame are gone) and starts
@@ -62,6 +65,7 @@ private:
     bool focusLost_ = false;
     bool cancelPending_ = false;  ///< the held press was cancelled; said with the frame it shows up
     bool quit_ = false;
+    bool mouseOver_ = false;  ///< the mouse moved or pressed in the window last, not a finger
 };
 
 }  // namespace fh

@@ -21,13 +21,6 @@ bool isControl(const SceneObject& o) {
     return (o.button && o.button->interactable) || (o.toggle && o.toggle->interactable);
 }
 
-// A control bound to nothing only stops presses reaching what lies under it (a panel's dim
-// backdrop): it never takes the focus.
-bool doesSomething(const SceneObject& o) {
-    if (o.button && (o.button->onClick.bound() || o.button->onPointerDown.bound())) return true;
-    return o.toggle != nullptr;
-}
-
 // "PauseGame" matches any class's PauseGame; "UICanvasController.PauseGame" also checks the
 // class when the binding names one.
 bool bindingMatches(const Binding& b, const std::string& op, std::optional<int> arg) {
@@ -66,6 +59,12 @@ bool clippedAt(const Engine& engine, const std::vector<const SceneObject*>& bars
 }
 
 }  // namespace
+
+// A control bound to nothing never takes the focus nor shows the pointer on it.
+bool doesSomething(const SceneObject& o) {
+    if (o.button && (o.button->onClick.bound() || o.button->onPointerDown.bound())) return true;
+    return o.toggle != nullptr;
+}
 
 bool Engine::isVisible(const SceneObject& o) const {
     if (o.removed_ || !o.activeInHierarchy()) return false;
