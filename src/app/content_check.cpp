@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -38,6 +39,8 @@ using Clips = game::Clips;
 
 constexpr int kStationsPerLevel = 5;
 const char* const kSceneryTag = "Scenery";
+/// What the objects are dropped on at a hurdle.
+const char* const kDropZoneTag = "IntractObject";
 /// A mark on the ground (a shadow, a filled hole) is no taller than this, and lies no
 /// higher than this above the farmer's feet: he walks over it.
 constexpr float kGroundMark = 100;
@@ -201,6 +204,31 @@ int solvingObject(LevelsStations station) {
     return -1;
 }
 
+/// `extent` (an object's size, or its zone's) as the scene places it, with the scales of the
+/// object and all above it as authored: what the pointer has to find it in.
+Vec2 placedExtent(const SceneObject& o, Vec2 extent) {
+    for (const SceneObject* a = &o; a; a = a->parent()) {
+        extent.x *= a->localScale.x;
+        extent.y *= a->localScale.y;
+    }
+    return {std::fabs(extent.x), std::fabs(extent.y)};
+}
+
+std::string describeExtent(Vec2 e) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g x %g", e.x, e.y);
+    return buf;
+}
+
+/// Less than a unit either way: nothing a finger or a drag could ever land in.
+bool noArea(Vec2 e) { return !(e.x >= 1 && e.y >= 1); }
+
+/// The zones below `o` that objects are dropped on.
+void collectDropZones(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (o.zone && o.tag == kDropZoneTag) out.push_back(&o);
+    for (const auto& c : o.children()) collectDropZones(*c, out);
+}
+
 void collectOptions(SceneObject& o, std::vector<game::Option_ObjectManager*>& out) {
     if (auto* m = o.find<game::Option_ObjectManager>()) out.push_back(m);
     for (const auto& c : o.children()) collectOptions(*c, out);
@@ -271,6 +299,7 @@ private:
         const LevelsStations station = hurdle.levelStations;
         std::map<int, std::string> names;  // object value -> the name of the option offering it
         checkOptions(station, group, names);
+        checkDropZone(hurdle.object());
 
         SoundEffectsReader reader;
         hurdle.describe(reader);
@@ -308,6 +337,8 @@ private:
             else
                 at += " (" + name + ")";
             at += ": ";
+            if (const Vec2 e = placedExtent(option->object(), option->object().size); noArea(e))
+                fault(at + "has no area to press (" + describeExtent(e) + ")");
             SceneObject* tmpl = option->optionObject;
             if (!hasPicture(option->object(), tmpl)) fault(at + "has no picture");
             if (!tmpl) {
@@ -327,6 +358,16 @@ private:
             else
                 names.emplace(id, name);
         }
+    }
+
+    /// The hurdle takes the dragged object on a zone that has an area.
+    void checkDropZone(SceneObject& hurdle) {
+        std::vector<SceneObject*> zones;
+        collectDropZones(hurdle, zones);
+        if (zones.empty()) fault(prefix_ + "the hurdle has no drop zone (a zone tagged " + kDropZoneTag + ")");
+        for (SceneObject* z : zones)
+            if (const Vec2 e = placedExtent(*z, z->zone->size); noArea(e))
+                fault(prefix_ + "the hurdle's drop zone " + z->name() + " has no area (" + describeExtent(e) + ")");
     }
 
     /// One object, one picture: the button shows what the player drags, an object looks the

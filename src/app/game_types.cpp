@@ -34,3 +34,5 @@ void registerGameTypes(fh::Registry& registry) {
     registry.add<ObjectsPanelStations>("ObjectsPanelStations");
     registry.add<SettingsPanel>("SettingsPanel");
 }
+
+fh::BuildOrderRule gameBuildOrder() { return {{"MainMenu", "LevelScene"}, "Level"}; }

@@ -164,7 +164,7 @@ int main() {
     });
 
     try {
-        engine.scenes().loadAssets(kAssets);
+        engine.scenes().loadAssets(kAssets, gameBuildOrder());
     } catch (const std::exception& e) {
         engine.prefs().setReadOnly(true);
         fh_web_fatal(e.what());

@@ -88,7 +88,7 @@ int run(const Options& o) {
     std::string assets = o.assets.empty() ? defaultAssetsDir() : o.assets;
     try {
         if (o.fixture.empty()) {
-            engine.scenes().loadAssets(assets);
+            engine.scenes().loadAssets(assets, gameBuildOrder());
         } else {
             engine.scenes().loadLibraries(assets);
             engine.scenes().addSceneFile(o.fixture);

@@ -70,6 +70,10 @@ public:
         });
     }
 
+    /// The behaviour is worked by the pointer on its object's area (an object the player picks
+    /// up there): the loader refuses such an object when its size has no width or height.
+    virtual void needsArea() {}
+
     /// A bindable operation without or with an integer argument.
     template <class T>
     void op(const char* name, void (T::*fn)()) {

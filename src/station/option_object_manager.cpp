@@ -14,6 +14,7 @@ void Option_ObjectManager::describe(Schema& s) {
     s.field("optionObject", optionObject);
     s.field("parentObj", parentObj);
     s.op("SelectOptionObject", &Option_ObjectManager::SelectOptionObject);
+    s.needsArea();  // the player presses the button and drags its object away from there
 }
 
 namespace {

@@ -208,4 +208,52 @@ TEST_F(ContentCheck, StationsNoLevelReachesAreNamed) {
                           }));
 }
 
+// What the loader refuses (here a zone of no area, an option button of no height, the
+// levels out of order) stops the check too, with the loader's one line; an option or a
+// drop zone scaled to nothing loads but cannot be used, and the check names it.
+TEST_F(ContentCheck, NothingToPressOrDropOnAndLevelsOutOfOrder) {
+    const fs::path station = "levels/L2/stations/S3_Rooster/prefabs";
+    struct Refused {
+        std::function<void(const fs::path&)> breakIt;
+        std::string says;  // after "farmhurdles: <assets>/"
+    } refused[] = {
+        {[&](const fs::path& a) {
+             edit(a / station / "Hurdle_L2_S3.json",
+                  [](json& h) { h["children"][0]["children"][1]["zone"]["size"] = {440, 0}; });
+         },
+         "levels/L2/stations/S3_Rooster/station.json: Backdrop/Track/Hurdle2/Zones/DropZone: zone.size: a zone needs an area "
+         "(a width and a height other than 0)"},
+        {[&](const fs::path& a) {
+             edit(a / station / "Options_L2_S3.json", [](json& o) { o["children"][0]["size"] = {150, 0}; });
+         },
+         "levels/L2/stations/S3_Rooster/station.json: HUD/ObjectsPanel/Stations/Station2/Option1: size: Option_ObjectManager "
+         "needs its object to have an area (a width and a height other than 0): the pointer picks it where it "
+         "is drawn"},
+        {[](const fs::path& a) {
+             edit(a / "build.json", [](json& order) { std::swap(order[2], order[6]); });
+         },
+         "build.json: [2]: expected \"Level1\" here, found \"Level5\" (the build order is \"MainMenu\", "
+         "\"LevelScene\", then Level1, Level2, ... in that order)"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.says);
+        fs::remove_all(dir / "assets");
+        const fs::path assets = copyOfAssets();
+        r.breakIt(assets);
+        EXPECT_EQ(check(assets), 2);
+        EXPECT_EQ(err, "farmhurdles: " + (assets / r.says).string() + "\n");
+        EXPECT_EQ(out, "");
+    }
+
+    fs::remove_all(dir / "assets");
+    const fs::path assets = copyOfAssets();
+    edit(assets / station / "Options_L2_S3.json", [](json& o) { o["children"][1]["scale"] = {1, 0}; });
+    edit(assets / station / "Hurdle_L2_S3.json", [](json& h) { h["children"][0]["scale"] = 0; });
+    ASSERT_EQ(check(assets), 2) << err;
+    const std::vector<std::string> faults = lines(out);
+    for (const char* e : {"Level2 station 3: option 2 (Soundbox): has no area to press (150 x 0)",
+                          "Level2 station 3: the hurdle's drop zone DropZone has no area (0 x 0)"})
+        EXPECT_NE(std::find(faults.begin(), faults.end(), e), faults.end()) << "no fault " << e << " in:\n" << out;
+}
+
 }  // namespace

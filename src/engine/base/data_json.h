@@ -7,8 +7,14 @@
 
 namespace fh {
 
+/// Lists and objects within each other, the outermost counted: the deepest of the game's
+/// own files (a level scene, the HUD) nests 12, so 64 leaves room and still keeps every
+/// walk over the data (merging, layering stations, building) far from the stack's end.
+constexpr int kMaxDataNesting = 64;
+
 /// `text` read from `file`; comments are allowed. Throws DataError
-/// `<file>: not valid JSON: <what the reader says>`.
+/// `<file>: not valid JSON: <what the reader says>`, or
+/// `<file>: nested deeper than 64 lists and objects` as soon as the reader gets that deep.
 nlohmann::json parseDataJson(const std::string& text, const std::string& file);
 
 }  // namespace fh

@@ -9,7 +9,38 @@
 
 namespace fh {
 
-std::vector<std::string> readBuildOrder(const std::string& file) {
+namespace {
+
+/// The rule as one phrase for the messages: `"MainMenu", "LevelScene", then Level1, Level2, ...`.
+std::string describe(const BuildOrderRule& rule) {
+    std::string out;
+    for (const std::string& n : rule.first) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    if (!rule.numbered.empty())
+        out += (out.empty() ? "" : ", then ") + rule.numbered + "1, " + rule.numbered + "2, ...";
+    return out;
+}
+
+void checkOrder(const std::string& file, const std::vector<std::string>& names, const BuildOrderRule& rule) {
+    if (rule.first.empty() && rule.numbered.empty()) return;
+    const std::string wanted = " (the build order is " + describe(rule) + " in that order)";
+    for (size_t i = 0; i < names.size() || i < rule.first.size(); ++i) {
+        const std::string at = file + ": [" + std::to_string(i) + "]: ";
+        if (i < rule.first.size()) {
+            if (i >= names.size()) throw DataError(at + "\"" + rule.first[i] + "\" is missing" + wanted);
+            if (names[i] != rule.first[i])
+                throw DataError(at + "expected \"" + rule.first[i] + "\", found \"" + names[i] + "\"" + wanted);
+            continue;
+        }
+        const std::string expected = rule.numbered + std::to_string(i - rule.first.size() + 1);
+        if (rule.numbered.empty() || names[i] != expected)
+            throw DataError(at + (rule.numbered.empty() ? "no scene" : "expected \"" + expected + "\"") +
+                            " here, found \"" + names[i] + "\"" + wanted);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> readBuildOrder(const std::string& file, const BuildOrderRule& rule) {
     nlohmann::json order = parseDataJson(readDataFile(file), file);
     if (!order.is_array() || order.empty()) throw DataError(file + ": expected a list of scene names");
     std::vector<std::string> names;
@@ -22,6 +53,7 @@ std::vector<std::string> readBuildOrder(const std::string& file) {
             throw DataError(at + ": \"" + n + "\" is listed twice");
         names.push_back(std::move(n));
     }
+    checkOrder(file, names, rule);
     return names;
 }
 

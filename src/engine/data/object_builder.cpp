@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine/data/bindings.h"
+#include "engine/data/layout_reader.h"
+#include "engine/data/prefab_expander.h"
 #include "engine/data/scene_defs.h"
 #include "platform/animator.h"
 #include "platform/behaviour.h"
@@ -178,7 +180,8 @@ std::unique_ptr<SceneObject> ObjectBuilder::build(const ObjectDef& def, const st
 
     eachKey(site, "", d, {"name",     "prefab", "tag",    "active", "survive",   "position",   "scale",
                           "rotation", "size",   "layer",  "emoji",  "graphic",   "zone",       "body",
-                          "animator", "canvas", "button", "toggle", "scrollbar", "behaviours", "children"},
+                          "animator", "canvas", "button", "toggle", "scrollbar", "behaviours", "children",
+                          "layout"},
             [&](const std::string& k, const json& v) {
                 if (k == "tag") {
                     o.tag = text(site, k, v);
@@ -209,6 +212,9 @@ std::unique_ptr<SceneObject> ObjectBuilder::build(const ObjectDef& def, const st
                     eachKey(site, "zone.", v, {"size", "offset"}, [&](const std::string& zk, const json& zv) {
                         (zk == "size" ? o.zone->size : o.zone->offset) = vec2(site, "zone." + zk, zv);
                     });
+                    // Nothing can ever touch a zone of no area: a drop there would never land.
+                    if (o.zone->size.x == 0 || o.zone->size.y == 0)
+                        site.fail("zone.size", "a zone needs an area (a width and a height other than 0)");
                 } else if (k == "body") {
                     o.body = std::make_unique<Body>();
                     eachKey(site, "body.", v, {"velocity"}, [&](const std::string& bk, const json& bv) {
@@ -221,6 +227,8 @@ std::unique_ptr<SceneObject> ObjectBuilder::build(const ObjectDef& def, const st
                     animatorName = &v;
                 } else if (k == "canvas") {
                     if (boolean(site, k, v)) o.canvas = std::make_unique<Canvas>();
+                } else if (k == "layout") {
+                    o.layout = std::make_unique<Layout>(readLayout(site, v));
                 } else if (k == "button") {
                     o.button = std::make_unique<Button>();
                     eachKey(site, "button.", v, {"interactable", "onClick", "onPointerDown", "arg"},
@@ -304,6 +312,10 @@ std::unique_ptr<SceneObject> ObjectBuilder::build(const ObjectDef& def, const st
             LoadSchema schema(cx_.audio, b, site, prefix, queue_);
             added->describe(schema);
             schema.checkUnused();
+            // A pointer finds the object within its size: with no area it is never found.
+            if (schema.areaNeeded() && (o.size.x == 0 || o.size.y == 0))
+                site.fail("size", type + " needs its object to have an area (a width and a height other than 0)"
+                                         ": the pointer picks it where it is drawn");
         }
     }
 
@@ -318,7 +330,13 @@ std::unique_ptr<SceneObject> ObjectBuilder::build(const ObjectDef& def, const st
         if (auto v = d.at("toggle").find("onChange"); v != d.at("toggle").end())
             bindControl(o, site, "toggle.onChange", *v, toggleArg, o.toggle->onChange);
 
+    // The expander keeps scenes within the depth limit; a definition made some other way is
+    // held to it here too, since each level of objects is a level of this call.
+    if (!def.children.empty() && depth_ >= kMaxObjectDepth)
+        site.fail("children", "objects within objects deeper than " + std::to_string(kMaxObjectDepth));
+    ++depth_;
     for (size_t i = 0; i < def.children.size(); ++i) o.addChild(build(*def.children[i], site.path));
+    --depth_;
 
     // Animators look up their targets among the children, so they come last.
     if (animatorName)

@@ -46,6 +46,7 @@ private:
 
     const BuildContext& cx_;
     ResolveQueue queue_;
+    int depth_ = 1;  ///< of the object being built, a top-level object being 1
 };
 
 }  // namespace fh

@@ -62,19 +62,31 @@ void PrefabExpander::add(const std::string& name, const std::string& file) {
     prefabs_[name] = {std::move(p), file};
 }
 
-json PrefabExpander::expand(const json& object, const DataSite& site) const {
-    std::vector<std::string> stack;
-    return expand(object, site, stack);
+// Each object is counted as it is reached (a prefab's root is the object that names it), so a
+// scene that would grow without end is stopped at the limit, not once it is built. The
+// message names the scene's file and its top-level object that grew too far.
+void PrefabExpander::count(Walk& walk) {
+    if (++walk.objects > kMaxSceneObjects)
+        walk.top.fail("", "more than " + std::to_string(kMaxSceneObjects) +
+                              " objects in the scene once its prefabs are laid in");
 }
 
-json PrefabExpander::expand(const json& object, const DataSite& site, std::vector<std::string>& stack) const {
+json PrefabExpander::expand(const json& object, const DataSite& site, size_t& objects) const {
+    DataSite top = site;
+    if (auto n = object.is_object() ? object.find("name") : object.end(); n != object.end() && n->is_string())
+        top.path = site.path.empty() ? n->get<std::string>() : site.path + "/" + n->get<std::string>();
+    Walk walk{objects, top, {}};
+    count(walk);
+    return expand(object, site, walk, 1);
+}
+
+json PrefabExpander::expand(const json& object, const DataSite& site, Walk& walk, int depth) const {
     if (!object.is_object()) site.fail("", "expected an object, found " + std::string(object.type_name()));
     DataSite here = site;
     if (object.contains("name") && object["name"].is_string()) {
         const std::string& name = object["name"].get_ref<const std::string&>();
         here.path = site.path.empty() ? name : site.path + "/" + name;
     }
-
     json own = object;
     json result = json::object();
     if (auto p = own.find("prefab"); p != own.end()) {
@@ -82,16 +94,23 @@ json PrefabExpander::expand(const json& object, const DataSite& site, std::vecto
         std::string name = p->get<std::string>();
         auto it = prefabs_.find(name);
         if (it == prefabs_.end()) here.fail("prefab", "no prefab \"" + name + "\" in prefabs/");
-        if (std::find(stack.begin(), stack.end(), name) != stack.end())
+        if (std::find(walk.prefabs.begin(), walk.prefabs.end(), name) != walk.prefabs.end())
             here.fail("prefab", "prefab \"" + name + "\" contains itself");
-        stack.push_back(name);
-        result = expand(it->second.data, DataSite{it->second.file, ""}, stack);
-        stack.pop_back();
+        if (walk.prefabs.size() >= static_cast<size_t>(kMaxPrefabNesting))
+            here.fail("prefab", "prefabs within prefabs deeper than " + std::to_string(kMaxPrefabNesting));
+        walk.prefabs.push_back(name);
+        result = expand(it->second.data, DataSite{it->second.file, ""}, walk, depth);
+        walk.prefabs.pop_back();
         own.erase("prefab");
     }
     if (auto c = own.find("children"); c != own.end()) {
         if (!c->is_array()) here.fail("children", "expected a list of objects");
-        for (json& child : *c) child = expand(child, here, stack);
+        if (!c->empty() && depth >= kMaxObjectDepth)
+            here.fail("children", "objects within objects deeper than " + std::to_string(kMaxObjectDepth));
+        for (json& child : *c) {
+            count(walk);
+            child = expand(child, here, walk, depth + 1);
+        }
     }
     mergeObject(result, own);
     return result;

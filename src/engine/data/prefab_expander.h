@@ -15,17 +15,34 @@ namespace fh {
 /// children merge by name and behaviours by type; what `over` does not name stays.
 void mergeObject(nlohmann::json& base, const nlohmann::json& over);
 
+/// How big a scene may grow once its prefabs are laid in. The game's largest scene (Level5)
+/// makes 903 objects as the expander counts them, its deepest object is 7 levels down (a
+/// part of an option's picture in the HUD) and prefabs go 2 within each other (an option's
+/// picture in a station's options). The limits leave ample room, and stop a prefab that
+/// holds ten copies of one that holds ten copies of... before it fills the memory, and an
+/// object tree that would run the builder off the stack.
+constexpr size_t kMaxSceneObjects = 20000;
+constexpr int kMaxObjectDepth = 32;   ///< objects within objects, a top-level object counted
+constexpr int kMaxPrefabNesting = 16;  ///< prefabs within prefabs
+
 class PrefabExpander {
 public:
     /// Reads a prefab file (one object); the prefab is named by the file's stem. Throws DataError.
     void add(const std::string& name, const std::string& file);
     /// The object with the prefab it names, and those its children name, merged under its
     /// own keys. Messages name the file of `site` or, inside a prefab, the prefab's file.
-    nlohmann::json expand(const nlohmann::json& object, const DataSite& site) const;
+    /// `objects` counts the objects made so far for one scene, across calls: past
+    /// kMaxSceneObjects, or nested past the depth limits, the expansion stops with DataError.
+    nlohmann::json expand(const nlohmann::json& object, const DataSite& site, size_t& objects) const;
 
 private:
-    nlohmann::json expand(const nlohmann::json& object, const DataSite& site,
-                          std::vector<std::string>& prefabStack) const;
+    struct Walk {
+        size_t& objects;
+        DataSite top;  ///< the top-level object being expanded, in its scene's file
+        std::vector<std::string> prefabs;  ///< the prefabs being laid in, outermost first
+    };
+    static void count(Walk& walk);
+    nlohmann::json expand(const nlohmann::json& object, const DataSite& site, Walk& walk, int depth) const;
     struct Prefab {
         nlohmann::json data;
         std::string file;

@@ -77,10 +77,10 @@ SceneLibrary::~SceneLibrary() = default;
 
 void SceneLibrary::loadLibraries(const std::string& assetsDir) { impl_->loadLibraries(assetsDir); }
 
-void SceneLibrary::loadAssets(const std::string& assetsDir) {
+void SceneLibrary::loadAssets(const std::string& assetsDir, const BuildOrderRule& rule) {
     impl_->loadLibraries(assetsDir);
     const std::string orderFile = assetsDir + "/build.json";
-    const std::vector<std::string> names = readBuildOrder(orderFile);
+    const std::vector<std::string> names = readBuildOrder(orderFile, rule);
     std::vector<std::string> files;
     for (size_t i = 0; i < names.size(); ++i) {
         auto file = impl_->files.scenes.find(names[i]);

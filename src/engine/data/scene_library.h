@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/data_error.h"
+#include "engine/data/build_order.h"
 #include "platform/scene_object.h"
 
 namespace fh {
@@ -37,8 +38,9 @@ public:
     /// Reads `<assets>/build.json` (the build order) and every scene it lists, found in the
     /// scenes/ folders under `<assets>` with their stations, after the sounds, prefabs and
     /// animators (data_files.h says where they are found), and validates every scene
-    /// (types, fields, references, bindings, clips). Throws DataError.
-    void loadAssets(const std::string& assetsDir);
+    /// (types, fields, references, bindings, clips). The order must keep to `rule` (any
+    /// order when it is empty). Throws DataError.
+    void loadAssets(const std::string& assetsDir, const BuildOrderRule& rule = {});
     /// Reads only the sounds, prefabs and animators of an assets folder (no build order),
     /// for runs that add their scenes one file at a time. Throws DataError.
     void loadLibraries(const std::string& assetsDir);

@@ -173,7 +173,8 @@ std::unique_ptr<SceneData> readScene(const std::string& name, const std::string&
     for (const std::string& station : stationFiles(file)) {
         json more = readObjects(station);
         // Expanded once on its own too, so a fault in the station names the station's file.
-        for (const json& o : more) prefabs.expand(o, DataSite{station, ""});
+        size_t stationObjects = 0;
+        for (const json& o : more) prefabs.expand(o, DataSite{station, ""}, stationObjects);
         noteAuthors(more, "", station, authored);
         layering.layList(objects, more, "");
     }
@@ -181,8 +182,9 @@ std::unique_ptr<SceneData> readScene(const std::string& name, const std::string&
     scene->name = name;
     scene->file = file;
     DataSite site{file, ""};
+    size_t count = 0;
     for (const json& o : objects)
-        scene->objects.push_back(makeDef(prefabs.expand(o, site), "", file, authored));
+        scene->objects.push_back(makeDef(prefabs.expand(o, site, count), "", file, authored));
     return scene;
 }
 

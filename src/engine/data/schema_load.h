@@ -40,6 +40,9 @@ public:
                ResolveQueue& queue);
     /// Fails on the first key the description did not read ("type" is the loader's own).
     void checkUnused() const;
+    /// Whether the description said its object must have an area (needsArea).
+    bool areaNeeded() const { return areaNeeded_; }
+    void needsArea() override { areaNeeded_ = true; }
 
     void field(const char* name, int& v) override;
     void field(const char* name, float& v) override;
@@ -74,6 +77,7 @@ private:
     DataSite site_;
     std::string prefix_;
     ResolveQueue& queue_;
+    bool areaNeeded_ = false;
     std::set<std::string> used_;
 };
 
