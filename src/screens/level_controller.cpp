@@ -1,6 +1,7 @@
 // Progress properties over the store, and the level-select screen.
 #include "screens/level_controller.h"
 
+#include <cmath>
 #include <string>
 
 #include "audio/sound_manager.h"
@@ -17,6 +18,14 @@ const char* const kClearLevels = "ClearLevels";
 const char* const kPlayingLevel = "PlayingLevel";
 const char* const kPlayingStage = "PlayingStage";
 bool pointerWasDown = false;  // one level board at a time
+
+// The text on a level button: its first child that is a label.
+Graphic* labelOf(SceneObject* button) {
+    if (!button) return nullptr;
+    for (const auto& c : button->children())
+        if (c->graphic && c->graphic->kind == Graphic::Kind::Text) return c->graphic.get();
+    return nullptr;
+}
 }  // namespace
 
 int LevelController::CurrentClearLevel(const Preferences& store) { return store.getInt(kClearLevels, 0); }
@@ -53,19 +62,22 @@ void LevelController::onStart() {
 }
 
 void LevelController::onFrame() {
-    // A press on a locked level's board is answered with a knock: its button takes no press.
+    // A press on a locked level's board is answered with a knock, a shake and a word: its
+    // button takes no press.
     const bool down = engine().input().primaryDown;
-    if (down && !pointerWasDown && SoundManager::instance) {
+    if (down && !pointerWasDown) {
         const Vec2 at = engine().camera().screenToWorld(engine().input().pointer);
         for (SceneObject* entry : AllLevels) {
             SceneObject* b = entry ? entry->child(0) : nullptr;
             if (b && b->button && !b->button->interactable && engine().isVisible(*b) && engine().drawnRect(*b).contains(at)) {
-                SoundManager::instance->UiLocked();
+                if (SoundManager::instance) SoundManager::instance->UiLocked();
+                knock(*entry);
                 break;
             }
         }
     }
     pointerWasDown = down;
+    settleKnock();
     for (const std::string& key : engine().input().keysPressed) {
         if (key != "Escape") continue;
         if (settings && settings->isOpen())
@@ -102,6 +114,34 @@ void LevelController::paint() {
             lock();
         }
     }
+}
+
+// A locked board shakes its head and its button says it is locked, so a press on it is
+// never met with nothing; pressed again, it starts over.
+void LevelController::knock(SceneObject& entry) {
+    if (knocked_ && knocked_ != &entry) {
+        knockedAt_ = -1e9;  // the last one settles at once
+        settleKnock();
+    }
+    Graphic* label = labelOf(entry.child(0));
+    if (knocked_ != &entry && label) labelWas_ = label->text;
+    if (label) label->text = "Locked";
+    knocked_ = &entry;
+    knockedAt_ = engine().time().unscaledTime;
+}
+
+void LevelController::settleKnock() {
+    if (!knocked_) return;
+    const double t = engine().time().unscaledTime - knockedAt_;
+    constexpr float kAmplitude = 16, kShakesPerSecond = 9;
+    constexpr double kPi = 3.14159265358979;
+    knocked_->animated.offset.x =
+        t < kShakeSeconds ? kAmplitude * static_cast<float>(std::sin(2 * kPi * kShakesPerSecond * t) *
+                                                            (1 - t / kShakeSeconds))
+                          : 0.0f;
+    if (t < kLockedSeconds) return;
+    if (Graphic* label = labelOf(knocked_->child(0))) label->text = labelWas_;
+    knocked_ = nullptr;
 }
 
 void LevelController::StartLevel(int levelNum) {

@@ -57,9 +57,19 @@ public:
     /// Optional: the screen's settings panel; Escape closes it before it leaves the screen.
     SettingsPanel* settings = nullptr;
 
+    /// How long a locked level's board shakes, and how long its button then says so.
+    static constexpr double kShakeSeconds = 0.45;
+    static constexpr double kLockedSeconds = 1.5;
+
 private:
     void paint();
     void greyPagingEnds();
+    void knock(SceneObject& entry);
+    void settleKnock();
+
+    SceneObject* knocked_ = nullptr;  ///< the locked entry last pressed, while it answers
+    double knockedAt_ = 0;            ///< unscaled time of that press
+    std::string labelWas_;            ///< its button's label before it said "Locked"
 };
 
 }  // namespace fh::game

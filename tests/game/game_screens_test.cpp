@@ -2,6 +2,9 @@
 // music and sound switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/sound_manager.h"
 #include "game_fixture.h"
 #include "platform/audio.h"
@@ -145,6 +148,57 @@ TEST_F(LevelSelectTest, EscapeGoesBack) {
     bool asked = false;
     for (const Event& e : named("log")) asked |= e["text"].find("MainMenu") != std::string::npos;
     EXPECT_TRUE(asked);
+}
+
+// A press on a locked level's Play is answered: the board shakes and comes to rest, its
+// button reads "Locked" for a while and then "Play" again, and no level starts. A press on
+// another locked board settles the first at once.
+TEST_F(LevelSelectTest, ALockedLevelsPlayShakesAndSaysItIsLocked) {
+    engine.camera().setScreen(1920, 1080);
+    for (int i = 0; i < kEntries; ++i) {
+        SceneObject* entry = levels->AllLevels[i];
+        entry->localPosition = {-600.0f + 300.0f * i, 50, 0};
+        entry->size = {150, 150};
+        SceneObject* button = entry->child(0);
+        button->localPosition = {0, -170, 0};
+        button->size = {240, 96};
+        text(make("Label", button), "Play");
+    }
+    LevelController::CurrentClearLevel(engine.prefs(), 1);
+    begin();
+    auto labelText = [&](int i) { return levels->AllLevels[i]->child(0)->child(0)->graphic->text; };
+    auto press = [&](int i) {
+        const Vec2 at{-600.0f + 300.0f * i, -120};
+        engine.input().pointer = engine.camera().worldToScreen(at);
+        engine.input().primaryDown = true;
+        frame();
+        engine.input().primaryDown = false;
+    };
+    clear();
+    press(3);
+    EXPECT_EQ(labelText(3), "Locked");
+    EXPECT_EQ(labelText(1), "Play") << "an open level says nothing";
+    float widest = 0;
+    for (int f = 0; f < 12; ++f) {
+        frame();
+        widest = std::max(widest, std::fabs(levels->AllLevels[3]->animated.offset.x));
+    }
+    EXPECT_GT(widest, 5) << "it shakes";
+    seconds(LevelController::kShakeSeconds);
+    EXPECT_EQ(levels->AllLevels[3]->animated.offset.x, 0) << "and comes to rest where it was";
+    EXPECT_EQ(labelText(3), "Locked");
+    seconds(LevelController::kLockedSeconds);
+    EXPECT_EQ(labelText(3), "Play");
+
+    press(3);
+    frame(3);
+    press(4);
+    EXPECT_EQ(labelText(3), "Play");
+    EXPECT_EQ(levels->AllLevels[3]->animated.offset.x, 0);
+    EXPECT_EQ(labelText(4), "Locked");
+    seconds(LevelController::kLockedSeconds + 0.1);
+    EXPECT_EQ(labelText(4), "Play");
+    EXPECT_TRUE(named("scene").empty()) << "no level starts";
 }
 
 TEST(ProgressTest, AbsentKeysReadZeroAndWritesPassThrough) {
