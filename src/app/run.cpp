@@ -149,6 +149,11 @@ int run(const Options& o) {
     driver.stopAt(stopAt);
     int status = driver.run();
     engine.setBackend(nullptr);
+    if (!o.trace.empty() && !engine.trace().finish()) {
+        const std::string named = o.trace == "-" ? "standard output" : "\"" + o.trace + "\"";
+        fail("--trace: could not write all of " + named);
+        status = kFailure;
+    }
     if (!o.recordAudio.empty() && !engine.audio().finishRecording()) {
         fail("--record-audio: could not write all of \"" + o.recordAudio + "\"");
         return kFailure;

@@ -23,6 +23,9 @@ public:
     ~Trace();
     /// "-" writes to standard output. Returns false (and leaves tracing off) if the file can't be opened.
     bool open(const std::string& file);
+    /// Flushes and closes the file; false when any line could not be written in full (a
+    /// full disk): the file then ends at the last whole line, and nothing more was written.
+    bool finish();
     void setClock(long frame, double seconds) { frame_ = frame; seconds_ = seconds; }
     long frame() const { return frame_; }
     double seconds() const { return seconds_; }
@@ -36,6 +39,7 @@ public:
 private:
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    bool failed_ = false;  ///< a line was cut short: the lines after it are not written
     long frame_ = 0;
     double seconds_ = 0;
     Listener listener_;

@@ -96,10 +96,19 @@ Trace::~Trace() {
     if (ownsFile_) std::fclose(file_);
 }
 
+bool Trace::finish() {
+    if (file_ && std::fflush(file_) != 0) failed_ = true;
+    if (ownsFile_ && std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    ownsFile_ = false;
+    return !failed_;
+}
+
 bool Trace::open(const std::string& file) {
     if (ownsFile_ && file_) std::fclose(file_);
     file_ = nullptr;
     ownsFile_ = false;
+    failed_ = false;
     if (file == "-") {
         file_ = stdout;
         return true;
@@ -110,7 +119,7 @@ bool Trace::open(const std::string& file) {
 }
 
 void Trace::emit(const char* event, std::initializer_list<TraceField> fields) {
-    if (file_) {
+    if (file_ && !failed_) {
         line_.clear();
         line_ += "{\"frame\":";
         appendInt(line_, frame_);
@@ -125,9 +134,9 @@ void Trace::emit(const char* event, std::initializer_list<TraceField> fields) {
             appendJson(line_, f.value);
         }
         line_ += "}\n";
-        std::fwrite(line_.data(), 1, line_.size(), file_);
         // A run may end by a crash or a kill; each line must already be on disk by then.
-        std::fflush(file_);
+        if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0)
+            failed_ = true;
     }
     if (listener_) {
         // Reused scratch: short keys and values stay in the strings' own storage. An event
