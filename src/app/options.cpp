@@ -43,10 +43,13 @@ Options parseOptions(const std::vector<std::string>& args) {
                 inlineValue = arg.substr(eq + 1);
                 arg = arg.substr(0, eq);
             }
+        // An empty value is no value: `--data-dir ""` must not fall back to the player's own
+        // saves, nor `--trace ""` quietly trace nothing.
         auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= args.size()) throw UsageError(arg + ": needs a value (see --help)");
-            return args[++i];
+            if (!inlineValue && i + 1 >= args.size()) throw UsageError(arg + ": needs a value (see --help)");
+            std::string v = inlineValue ? *inlineValue : args[++i];
+            if (v.empty()) throw UsageError(arg + ": needs a value, not an empty one (see --help)");
+            return v;
         };
         auto flag = [&](bool& b) {
             if (inlineValue) throw UsageError(arg + ": takes no value");

@@ -65,13 +65,18 @@ int run(const Options& o) {
     engine.focus().setCarryTarget([&engine] { return currentDropZone(engine); });
     std::unique_ptr<InputScriptPlayer> script;
     if (!o.input.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(o.input, ec)) {
+            fail("--input: \"" + o.input + "\" is a folder, not a script");
+            return kBadInput;
+        }
         std::ifstream in(o.input, std::ios::binary);
-        if (!in) {
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
             fail("--input: cannot read \"" + o.input + "\"");
             return kBadInput;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
         try {
             script = std::make_unique<InputScriptPlayer>(engine, parseInputScript(text.str(), o.input),
                                                          o.waitLimit, gameDragTargets(engine));

@@ -100,6 +100,19 @@ TEST(CliOptions, BadArgumentsSayWhatIsWrong) {
         {{"--screenshot", "shot.png"}, "--screenshot: expected FILE@SECONDS, got \"shot.png\""},
         {{"--screenshot", "shot.png@x"}, "--screenshot: expected seconds (a number of 0 or more), got \"x\""},
         {{"--headless=yes"}, "--headless: takes no value"},
+        // An empty value is refused like any other bad one, whichever way it is written.
+        {{"--data-dir", ""}, "--data-dir: needs a value, not an empty one (see --help)"},
+        {{"--data-dir="}, "--data-dir: needs a value, not an empty one (see --help)"},
+        {{"--scene", ""}, "--scene: needs a value, not an empty one (see --help)"},
+        {{"--trace", ""}, "--trace: needs a value, not an empty one (see --help)"},
+        {{"--input="}, "--input: needs a value, not an empty one (see --help)"},
+        {{"--assets", ""}, "--assets: needs a value, not an empty one (see --help)"},
+        {{"--fixture", ""}, "--fixture: needs a value, not an empty one (see --help)"},
+        {{"--record-audio", ""}, "--record-audio: needs a value, not an empty one (see --help)"},
+        {{"--seconds", ""}, "--seconds: needs a value, not an empty one (see --help)"},
+        {{"--wait-limit="}, "--wait-limit: needs a value, not an empty one (see --help)"},
+        {{"--pref", ""}, "--pref: needs a value, not an empty one (see --help)"},
+        {{"--screenshot", ""}, "--screenshot: needs a value, not an empty one (see --help)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -133,6 +133,12 @@ TEST_F(GameBinary, BadArgumentsAndUnknownScenesExitTwo) {
     EXPECT_EQ(err, "farmhurdles: --scene: no scene \"Nowhere\"\n");
     EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--input", (dir / "missing.txt").string()})), 2);
     EXPECT_NE(err.find("--input: cannot read"), std::string::npos) << err;
+    // A folder opens as a file would, but is no script: it must not play as an empty one.
+    EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--input", dir.string()})), 2);
+    EXPECT_EQ(err, "farmhurdles: --input: \"" + dir.string() + "\" is a folder, not a script\n");
+    // An empty value never reaches the run: the player's own save folder is not touched.
+    EXPECT_EQ(run(fixture(kAssets + "/scenes/Plain.json", {"--data-dir", ""})), 2);
+    EXPECT_EQ(err, "farmhurdles: --data-dir: needs a value, not an empty one (see --help)\n");
 }
 
 TEST_F(GameBinary, HelpAndVersion) {
