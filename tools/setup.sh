@@ -4,6 +4,8 @@
 #   tools/setup.sh tests   the game plus what its tests need (GoogleTest, Xvfb, the fuzzers'
 #                          clang, the install test's validators)
 #   tools/setup.sh web     the game plus the browser build and its test (emscripten, chromium)
+#   tools/setup.sh speech  the speech-dispatcher client library, so the desktop game speaks
+#                          when reading aloud is on (optional: it builds and plays without)
 #   tools/setup.sh all     all of the above (./test.sh)
 # Several purposes may be given at once. apt-get update runs only when something is missing,
 # sudo only when not root.
@@ -13,8 +15,9 @@ game=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image
   nlohmann-json3-dev fonts-noto-color-emoji fonts-noto-core fontconfig python3)
 tests=(libgtest-dev googletest xvfb xauth xdotool clang desktop-file-utils appstream libebur128-dev)
 web=(emscripten nodejs npm chromium)
+speech=(libspeechd-dev)
 
-usage() { echo "usage: tools/setup.sh [game|tests|web|all]..." >&2; exit 2; }
+usage() { echo "usage: tools/setup.sh [game|tests|web|speech|all]..." >&2; exit 2; }
 
 wanted=("${game[@]}")
 fuzz=0
@@ -23,6 +26,7 @@ for purpose in "${@:-game}"; do
     game) ;;
     tests) wanted+=("${tests[@]}"); fuzz=1 ;;
     web) wanted+=("${web[@]}") ;;
+    speech) wanted+=("${speech[@]}") ;;
     all) wanted+=("${tests[@]}" "${web[@]}"); fuzz=1 ;;
     *) usage ;;
   esac

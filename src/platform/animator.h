@@ -26,6 +26,7 @@ struct Track {
     };
     std::vector<Key> keys;              ///< sorted by time
     enum class Ease { Linear, Step, Smooth } ease = Ease::Linear;
+    bool screenWide = false;            ///< an effect over the whole screen: left out with reduced motion
 };
 
 /// A short-lived prop a clip spawns: an emoji that moves, spins, scales and fades, then vanishes.
@@ -43,6 +44,7 @@ struct PropSpawn {
     bool fade = true;
     int count = 1;                      ///< several props spread by `spread` degrees of velocity
     float spread = 0;
+    bool screenWide = false;            ///< an effect over the whole screen: not spawned with reduced motion
 };
 
 struct Clip2D {                         // named Clip2D to keep it apart from audio clips

@@ -7,6 +7,7 @@
 #include "audio/sound_manager.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/reading.h"
 #include "platform/schema.h"
 #include "screens/level_controller.h"
 #include "station/player_controller.h"
@@ -84,6 +85,10 @@ void UICanvasController::onFrame() {
     }
 }
 
+void UICanvasController::readPanel(const SceneObject* panel) {
+    if (panel) readAloud(engine(), panelMessage(*panel));
+}
+
 void UICanvasController::trigger(Animator* anim, const char* name) {
     if (anim) anim->setTrigger(name);
 }
@@ -106,6 +111,7 @@ void UICanvasController::UpdateLevelStation(int level, int station) {
             sound->PlayAmbience();
         }
         setActive(levelClearPanel, true);
+        readPanel(levelClearPanel);
         const int cleared = std::min(level, kLevelCount);
         if (LevelController::CurrentClearLevel(store) < cleared)
             LevelController::CurrentClearLevel(store, cleared);
@@ -133,6 +139,7 @@ void UICanvasController::ShowObjectivePanel() {
     }
     trigger(UIAnim, "ShowObjective");
     isAlreadyShown_Panel = true;
+    if (objectBarText) readAloud(engine(), objectBarText->text);
 }
 
 void UICanvasController::ShowOnlyObjectsPanel() {
@@ -154,6 +161,7 @@ void UICanvasController::ShowClearPanel() {
     if (SoundManager::instance) SoundManager::instance->MenuSound_StageClear();
     trigger(UIAnim, "Correct");
     isAlreadyShown_Panel = false;
+    readPanel(object().findChild("ClearPanel"));
 }
 
 void UICanvasController::ShowFailPanel() {
@@ -168,6 +176,7 @@ void UICanvasController::ShowFailPanel() {
         sound->PlayAmbience();
     }
     trigger(UIAnim, "LevelFailed");
+    readPanel(failPanel());
 }
 
 void UICanvasController::ContinueButton() {
@@ -193,6 +202,7 @@ void UICanvasController::RestartButton() {
 void UICanvasController::PauseGame() {
     engine().setTimeScale(0);
     setActive(pauseMenu, true);
+    readPanel(pauseMenu);
 }
 
 void UICanvasController::UnPauseGame() {

@@ -61,6 +61,7 @@ public:
 
 private:
     void trigger(Animator* anim, const char* name);
+    void readPanel(const SceneObject* panel);  ///< its message, read aloud
     SceneObject* failPanel() const;  ///< the continue button's panel
     Animator* UIAnim = nullptr;
 };

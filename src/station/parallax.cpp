@@ -1,8 +1,10 @@
 // Backdrop layer arithmetic: the position always follows from walkTime, never accumulates.
 #include "station/parallax.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/comfort.h"
 #include "platform/engine.h"
 #include "platform/schema.h"
 #include "station/the_game_controller.h"
@@ -34,7 +36,9 @@ void Parallax::onStart() {
 
 void Parallax::onFrame() {
     if (!TheGameController::isWalking) return;
-    const float gameSpeed = TheGameController::instance ? TheGameController::instance->gameSpeed : 1.0f;
+    float gameSpeed = TheGameController::instance ? TheGameController::instance->gameSpeed : 1.0f;
+    // Calmer play: the backdrop never rushes past faster than a walk.
+    if (comfort().reducedMotion) gameSpeed = std::min(gameSpeed, 1.0f);
     const float dt = engine().time().dt;
     walkTime = walkTime + (dt * scrollSpeed) * gameSpeed;
     place();

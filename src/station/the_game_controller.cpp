@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/reading.h"
 #include "platform/schema.h"
 #include "screens/level_controller.h"
 #include "screens/ui_canvas_controller.h"
@@ -53,7 +54,10 @@ void TheGameController::onStart() {
         stage >= 1 && stage <= 4;
     if (leftHalfWay) {
         // Nothing moves and no hurdle shows until the player answers the prompt.
-        if (continueLeft_Panel) continueLeft_Panel->setActive(true);
+        if (continueLeft_Panel) {
+            continueLeft_Panel->setActive(true);
+            readAloud(engine(), panelMessage(*continueLeft_Panel));
+        }
         engine().setTimeScale(0);
         return;
     }

@@ -13,4 +13,9 @@ void Log::write(const std::string& text) {
     if (verbose_) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void Log::say(const std::string& text) {
+    said_.push_back(text);
+    if (verbose_) std::fprintf(stderr, "read aloud: %s\n", text.c_str());
+}
+
 }  // namespace fh

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/comfort.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 
@@ -298,6 +299,7 @@ void Animator::apply() {
             if (ti < 0) continue;
             Target& t = targets_[ti];
             const Track& track = tracks[i];
+            if (track.screenWide && comfort().reducedMotion) continue;
             const int p = index(track.property);
             if (track.property == Property::Picture || track.property == Property::Visible) {
                 if (w < 0.5f) continue;
@@ -330,6 +332,7 @@ void Animator::apply() {
 
 void Animator::spawn(const PendingSpawn& pending) {
     const PropSpawn& s = *pending.spawn;
+    if (s.screenWide && comfort().reducedMotion) return;
     const Vec2 origin = drawnPosition(*pending.at) + s.offset;
     for (int c = 0; c < s.count; ++c) {
         // Several props fan their velocity evenly across `spread` degrees around the authored one.

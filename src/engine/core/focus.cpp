@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/preferences.h"
+#include "platform/reading.h"
 
 namespace fh {
 namespace {
@@ -210,6 +211,11 @@ void Focus::focus(Engine& engine, SceneObject* control) {
     if (!control) return;
     const std::string label = labelOf(*control);
     engine.trace().emit("focus", {{"on", focusedPath_}, {"label", label}});
+    // A switch is read with its state: "Music, on".
+    if (control->toggle)
+        readAloud(engine, label + (control->toggle->isOn ? ", on" : ", off"));
+    else
+        readAloud(engine, label);
 }
 
 void Focus::drawRing(Engine& engine, DrawList& list) {

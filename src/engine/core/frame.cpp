@@ -10,6 +10,7 @@
 #include "engine/data/scene_library.h"
 #include "platform/animator.h"
 #include "platform/behaviour.h"
+#include "platform/comfort.h"
 #include "platform/engine.h"
 
 namespace fh {
@@ -46,6 +47,7 @@ void Engine::frame(float unscaledDt) {
     ++time_.frame;
     trace_.setClock(time_.frame, time_.unscaledTime);
     const float dt = time_.dt;
+    refreshComfort(prefs_);  // a setting changed last frame holds from this one on
 
     // The order, and why:
     // 1. Input first, so whatever a press or click starts (a drag copy, a routine, a pause)
@@ -90,6 +92,7 @@ void Engine::frame(float unscaledDt) {
     // rather than pointing at what the next frame may remove.
     if (drawing_) {
         buildDrawList(*root_, drawList_, controlLook());
+        scaleTexts(drawList_);  // larger text, when the player asks for it
         impl_->focus.drawRing(*this, drawList_);
     } else
         drawList_.items.clear();

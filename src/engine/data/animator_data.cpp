@@ -102,9 +102,10 @@ constexpr PropertyName kProperties[] = {
 
 Track readTrack(const json& v, const Where& at, float duration) {
     object(v, at);
-    onlyKeys(v, at, {"target", "property", "ease", "keys"});
+    onlyKeys(v, at, {"target", "property", "ease", "keys", "screenWide"});
     Track track;
     readOptional(v, "target", at, track.target, text);
+    readOptional(v, "screenWide", at, track.screenWide, flag);
 
     auto prop = v.find("property");
     if (prop == v.end()) at.fail("missing \"property\"");
@@ -157,7 +158,7 @@ PropSpawn readProp(const json& v, const Where& at, float duration) {
     object(v, at);
     onlyKeys(v, at,
              {"time", "target", "picture", "offset", "velocity", "gravity", "size", "endSize", "spin", "life",
-              "fade", "count", "spread"});
+              "fade", "count", "spread", "screenWide"});
     PropSpawn p;
     readOptional(v, "time", at, p.time, number);
     if (p.time < 0 || p.time > duration + 1e-4f) (at / "time").fail("outside the clip");
@@ -186,6 +187,7 @@ PropSpawn readProp(const json& v, const Where& at, float duration) {
         p.count = static_cast<int>(n);
     }
     readOptional(v, "spread", at, p.spread, number);
+    readOptional(v, "screenWide", at, p.screenWide, flag);
     return p;
 }
 
