@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "screens/ui_canvas_controller.h"
 #include "station/hurdle_controller.h"
+#include "station/option_object_manager.h"
 
 namespace fh::game {
 
@@ -64,7 +65,10 @@ void DraggingController::onFrame() {
             SceneObject* hurdleRoot = intractingObject->parent()->parent();
             HurdleController* hurdle = hurdleRoot ? hurdleRoot->find<HurdleController>() : nullptr;
             const ObjectController* item = object().find<ObjectController>();
-            if (hurdle && item) hurdle->LevelX_StationY_ObjectZ(item->objectID);
+            if (hurdle && item) {
+                hurdle->LevelX_StationY_ObjectZ(item->objectID);
+                if (slot_) slot_->markTried();
+            }
         } else if (SoundManager::instance) {
             SoundManager::instance->UiDropMiss(object().worldPosition().x);  // off the hurdle: back it goes
         }

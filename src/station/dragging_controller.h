@@ -11,6 +11,8 @@ class SceneObject;
 
 namespace fh::game {
 
+class Option_ObjectManager;
+
 class DraggingController : public Behaviour {
 public:
     void onStart() override;
@@ -23,6 +25,8 @@ public:
     /// called off (its option's slot); without it, it simply goes.
     void comeBackTo(Vec3 slot);
     bool flyingBack() const { return flying; }
+    /// The slot it was taken from, told when the object is given to a hurdle.
+    void cameFrom(Option_ObjectManager* slot) { slot_ = slot; }
     static constexpr float kFlyBackSeconds = 0.3f;
     SceneObject* target() const { return intractingObject; }
 
@@ -39,6 +43,7 @@ private:
     Vec3 home, flyFrom;
     bool hasHome = false, flying = false;
     float flyTime = 0;
+    Option_ObjectManager* slot_ = nullptr;
 };
 
 }  // namespace fh::game

@@ -1,6 +1,8 @@
 // Picking an object from the objects panel: one draggable copy at a time.
 #include "station/option_object_manager.h"
 
+#include <memory>
+
 #include "audio/sound_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -32,13 +34,35 @@ void Option_ObjectManager::onFrame() {
     inHand_ = false;
 }
 
+void Option_ObjectManager::markTried() {
+    if (tried_) return;
+    tried_ = true;
+    // A cross in the slot's top right corner, over its picture and as faded as it is.
+    auto badge = std::make_unique<SceneObject>(engine(), "Tried");
+    const float inset = kTriedBadgeSize * 0.3f;
+    badge->localPosition = {object().size.x / 2 - inset, object().size.y / 2 - inset, 0};
+    badge->size = {kTriedBadgeSize, kTriedBadgeSize};
+    badge->drawLayer = object().drawLayer;
+    badge->graphic = std::make_unique<Graphic>();
+    badge->graphic->kind = Graphic::Kind::Emoji;
+    badge->graphic->picture = "\u274C";
+    SceneObject* added = object().addChild(std::move(badge));
+    if (inHand_ && added->graphic) {
+        dimmed_.emplace_back(added->graphic.get(), 1.0f);
+        added->graphic->alpha = kInHandAlpha;
+    }
+}
+
 void Option_ObjectManager::SelectOptionObject() {
     UICanvasController* hud = UICanvasController::instance;
     if (!hud || hud->isObjectDragging || !optionObject || !parentObj) return;
     SceneObject* copy = engine().instantiate(*optionObject, *parentObj);
     if (!copy) return;
     hud->isObjectDragging = true;
-    if (auto* drag = copy->find<DraggingController>()) drag->comeBackTo(object().worldPosition());
+    if (auto* drag = copy->find<DraggingController>()) {
+        drag->comeBackTo(object().worldPosition());
+        drag->cameFrom(this);
+    }
     // The slot shows its object is in the hand: faded until the copy has gone.
     inHand_ = true;
     dimmed_.clear();

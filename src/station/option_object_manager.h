@@ -28,8 +28,16 @@ public:
 
     bool inHand() const { return inHand_; }
 
+    /// Its object was given to the hurdle: the slot wears a cross from then on, so the
+    /// player sees what was tried here. A new station has its own slots, and a restart
+    /// builds the level again, so the marks go with them.
+    void markTried();
+    bool tried() const { return tried_; }
+    static constexpr float kTriedBadgeSize = 52;
+
 private:
     bool inHand_ = false;
+    bool tried_ = false;
     std::vector<std::pair<Graphic*, float>> dimmed_;  ///< the slot's graphics and their own alpha
 };
 

@@ -7,6 +7,7 @@
 #include "catalogue/object_controller.h"
 #include "game_level_fixture.h"
 #include "station/dragging_controller.h"
+#include "station/option_object_manager.h"
 
 namespace fh::game::testing {
 namespace {
@@ -184,6 +185,45 @@ TEST_F(DragTest, ADropOffTheHurdleFliesBackToItsSlot) {
         engine.setTimeScale(1);
         hud->isObjectDragging = true;
     }
+}
+
+// A slot whose object was given to the hurdle wears a cross from then on, faded with the
+// slot while its object is next in the hand; one dropped off the hurdle is not marked, and
+// a second try adds no second cross.
+TEST_F(DragTest, ASlotWhoseObjectWasTriedHereIsMarked) {
+    SceneObject& slotObject = make("Option1", &hud->object());
+    slotObject.size = {150, 150};
+    slotObject.graphic = std::make_unique<Graphic>();
+    auto& slot = add<Option_ObjectManager>(slotObject);
+    engine.objectActivated(slotObject);
+    frame();
+    auto crosses = [&] {
+        int n = 0;
+        for (const auto& c : slotObject.children()) n += c->name() == "Tried";
+        return n;
+    };
+    auto drop = [&](bool onHurdle) {
+        DraggingController& drag = makeCopy();
+        drag.cameFrom(&slot);
+        pointer(true, {100, 0});
+        frame();
+        if (onHurdle) drag.onContactBegin(*dropZone);
+        pointer(false);
+        frame(2 + static_cast<int>(30 * DraggingController::kFlyBackSeconds));
+        hud->isObjectDragging = true;
+    };
+    drop(false);
+    EXPECT_FALSE(slot.tried()) << "dropped off the hurdle";
+    EXPECT_EQ(crosses(), 0);
+    drop(true);
+    EXPECT_TRUE(slot.tried());
+    ASSERT_EQ(crosses(), 1);
+    const SceneObject& cross = *slotObject.findChild("Tried");
+    EXPECT_GT(cross.localPosition.x, 0) << "in the top right corner";
+    EXPECT_GT(cross.localPosition.y, 0);
+    EXPECT_TRUE(engine.isVisible(cross));
+    drop(true);
+    EXPECT_EQ(crosses(), 1);
 }
 
 // A drag ends without a drop when the game pauses under it (Escape, lost focus) or the touch
