@@ -469,3 +469,166 @@ test('the download is sent compressed', async () => {
   assert.ok(total < whole / 2, `${total} bytes sent for ${whole}`);
   await player.context.close();
 });
+
+/// A laptop: keys and a mouse, no touch screen. What the game reads aloud is collected from
+/// the page's live region as it comes (`window.said`), and a gamepad can be faked in.
+async function laptop(options = {}) {
+  const player = await phone(1280, 720, { isMobile: false, hasTouch: false, deviceScaleFactor: 1, ...options });
+  await player.page.addInitScript(() => {
+    window.said = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const region = document.getElementById('said');
+      new MutationObserver((changes) => {
+        for (const c of changes) for (const n of c.addedNodes) window.said.push(n.textContent);
+      }).observe(region, { childList: true });
+    });
+  });
+  return player;
+}
+
+const said = (player) => player.page.evaluate(() => window.said.slice());
+
+async function press(player, ...keys) {
+  for (const key of keys) {
+    await player.page.keyboard.press(key);
+    await player.page.waitForTimeout(120);
+  }
+}
+
+test('the keyboard plays level 1\'s first station, and the live region reads it out', async () => {
+  const player = await laptop();
+  const { page } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  // The live region is there for a screen reader and takes no room on the screen.
+  assert.deepEqual(await page.evaluate(() => {
+    const r = document.getElementById('said');
+    return [r.getAttribute('aria-live'), r.getBoundingClientRect().width <= 1];
+  }), ['polite', true]);
+
+  // The first Tab shows the focus on Play, Enter presses it.
+  let mark = player.events.length;
+  await press(player, 'Tab', 'Enter');
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  await page.waitForTimeout(300);
+  // Menu, Settings, Next, then the first level's card.
+  mark = player.events.length;
+  await press(player, 'Tab', 'Tab', 'Tab', 'Enter');
+  await waitForEvent(player, mark, 'scene', { name: 'Level1' });
+  await waitForEvent(player, mark, 'trigger', { name: 'ShowObjective' });
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: path.join(shots, 'keys-objective.png') });
+  // The objective's OK, then the third object, the dung fork, carried to the hurdle with Enter.
+  mark = player.events.length;
+  await press(player, 'Tab', 'Enter');
+  await waitForEvent(player, mark, 'trigger', { name: 'ShowObjectPanel' });
+  await page.waitForTimeout(1000);
+  mark = player.events.length;
+  await press(player, 'Tab', 'Tab', 'Tab');
+  await page.screenshot({ path: path.join(shots, 'keys-objects.png') });
+  await press(player, 'Enter');
+  await waitForEvent(player, mark, 'trigger', { name: 'Correct' });
+  await waitForEvent(player, mark, 'pref', { key: 'PlayingStage', value: 1 });
+  await page.waitForTimeout(300);
+
+  const texts = await said(player);
+  const at = (text) => texts.indexOf(text);
+  for (const text of ['Play', 'Menu', 'Settings', 'Next', 'OK, show me the objects', 'Dung Fork', 'Well done!',
+    'A big smelly dung hill blocks the path. How can the farmer get it out of the way?'])
+    assert.ok(at(text) >= 0, `"${text}" was not read; read: ${JSON.stringify(texts)}`);
+  // In the order they came: the objective before its OK, the object before the praise.
+  assert.ok(at('OK, show me the objects') > at('A big smelly dung hill blocks the path. How can the farmer get it out of the way?'));
+  assert.ok(at('Well done!') > at('Dung Fork'));
+  assert.ok(await page.evaluate(() => document.getElementById('said').childNodes.length <= 6));
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
+
+test('the browser\'s reduced motion is the calm-motion setting until the player changes it', async () => {
+  const player = await laptop({ reducedMotion: 'reduce' });
+  const { page } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  let mark = player.events.length;
+  await press(player, 'Tab', 'Enter');
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  await page.waitForTimeout(300);
+  // The focus is on Menu as the screen comes; Settings is next. In the panel, Music is first
+  // and Calm motion below it.
+  await press(player, 'Tab', 'Enter');
+  await page.waitForTimeout(300);
+  await press(player, 'ArrowDown');
+  await page.waitForTimeout(200);
+  await page.screenshot({ path: path.join(shots, 'settings-keys.png') });
+  assert.ok((await said(player)).includes('Calm motion, on'), JSON.stringify(await said(player)));
+  mark = player.events.length;
+  await press(player, 'Enter');
+  await waitForEvent(player, mark, 'pref', { key: 'ReducedMotion', value: 'OFF' });
+  await player.context.close();
+});
+
+test('a gamepad moves the focus, presses, pauses and goes back, and is found again when plugged back in', async () => {
+  const player = await laptop();
+  const { page } = player;
+  // A standard-mapping pad the test holds the buttons and stick of.
+  await page.addInitScript(() => {
+    const pad = () => ({ index: 0, id: 'Test pad', mapping: 'standard', connected: true, timestamp: 0,
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })), axes: [0, 0, 0, 0] });
+    window.pad = pad();
+    window.plug = (inserted) => {
+      window.pad = inserted ? pad() : null;
+      const e = new Event(inserted ? 'gamepadconnected' : 'gamepaddisconnected');
+      e.gamepad = window.pad || { index: 0 };
+      window.dispatchEvent(e);
+    };
+    navigator.getGamepads = () => [window.pad];
+  });
+  const button = async (index) => {
+    await page.evaluate((i) => { window.pad.buttons[i].pressed = true; window.pad.buttons[i].value = 1; }, index);
+    await page.waitForTimeout(100);
+    await page.evaluate((i) => { window.pad.buttons[i].pressed = false; window.pad.buttons[i].value = 0; }, index);
+    await page.waitForTimeout(100);
+  };
+  const [A, B, Start, Down, Right] = [0, 1, 9, 13, 15];
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  let mark = player.events.length;
+  await button(Down);  // shows the focus
+  await button(A);
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  await page.waitForTimeout(300);
+  // Menu is focused first; down from it, the level's card, here by the left stick.
+  mark = player.events.length;
+  await page.evaluate(() => { window.pad.axes[1] = 0.9; });
+  await page.waitForTimeout(100);
+  await page.evaluate(() => { window.pad.axes[1] = 0.1; });
+  await page.waitForTimeout(100);
+  await button(A);
+  await waitForEvent(player, mark, 'scene', { name: 'Level1' });
+  await waitForEvent(player, mark, 'trigger', { name: 'ShowObjective' });
+  mark = player.events.length;
+  await button(Start);
+  await waitForEvent(player, mark, 'timescale', { value: 0 });
+  await page.waitForTimeout(300);
+  mark = player.events.length;
+  await button(B);
+  await waitForEvent(player, mark, 'timescale', { value: 1 });
+
+  // Pulled out and plugged in again: the new pad is read from its first press.
+  await page.evaluate(() => window.plug(false));
+  await page.waitForTimeout(200);
+  await page.evaluate(() => window.plug(true));
+  await page.waitForTimeout(100);
+  mark = player.events.length;
+  await button(Down);  // the objective's OK, below the pause button
+  await button(A);
+  await waitForEvent(player, mark, 'trigger', { name: 'ShowObjectPanel' });
+  await page.waitForTimeout(1000);
+  mark = player.events.length;
+  await button(Right);  // the first object
+  await button(A);
+  await waitForEvent(player, mark, 'sound', { clip: 'ui_pickup' });
+  await waitForEvent(player, mark, 'trigger', { on: 'Farmer', name: 'RunAway' });
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
