@@ -1,5 +1,8 @@
-// The game's text log: kept in memory, traced as "log" events, echoed to stderr with --verbose.
+// The game's text log: its last lines kept in memory, every line traced as a "log" event
+// and echoed to stderr with --verbose.
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,10 +12,19 @@ class Trace;
 
 class Log {
 public:
+    /// A fault that logs every frame must not grow the memory without end: the log keeps
+    /// its last lines only, and a line longer than kMaxLineBytes (a whole broken file
+    /// quoted in a message) is cut there, with a note of how much was left out.
+    static constexpr size_t kKeptLines = 1000;
+    static constexpr size_t kMaxLineBytes = 4096;
+
     explicit Log(Trace& trace) : trace_(trace) {}
     void setVerbose(bool v) { verbose_ = v; }
     void write(const std::string& text);
-    const std::vector<std::string>& lines() const { return lines_; }
+    /// The last kKeptLines lines, oldest first.
+    const std::deque<std::string>& lines() const { return lines_; }
+    /// Every line written since the start, including those no longer kept.
+    size_t written() const { return written_; }
     /// The accessibility channel: what is read aloud (platform/reading.h). Kept apart from
     /// the lines above and never traced as a log line; echoed as "read aloud: ..." when
     /// verbose.
@@ -22,7 +34,8 @@ public:
 private:
     Trace& trace_;
     bool verbose_ = false;
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;
+    size_t written_ = 0;
     std::vector<std::string> said_;
 };
 
