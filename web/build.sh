@@ -7,7 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build-web/site}"
-build="$root/build-web/cmake"
+build="${FH_WEB_BUILD_DIR:-$root/build-web/cmake}"  # another folder lets two builds run side by side
 web="$root/src/backends/web"
 if ! command -v emcmake >/dev/null; then
   echo "web/build.sh: emscripten is missing (tools/setup.sh installs it)" >&2

@@ -6,6 +6,7 @@
 
 #include "app/run.h"
 #include "backends/backend.h"
+#include "engine/core/screen_layout.h"
 #include "platform/engine.h"
 
 namespace fh::app {
@@ -65,6 +66,8 @@ bool FrameDriver::tick() {
     // The rules write every field of the frame's input, so nothing of the last frame's
     // keys or focus loss is left, whatever the backend.
     backend_.poll(pointer_, engine_.camera());
+    // The screen may have turned or changed size: the interface follows before any press.
+    layOutScreen(engine_.root(), engine_.camera());
     pointer_.writeFrame(engine_.input());
     if (engine_.input().quit) {
         over_ = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -143,6 +144,26 @@ EMSCRIPTEN_KEEPALIVE int fh_web_locate(int what, const char* op, int arg, float*
     if (!at) return 0;
     xy[0] = at->x;
     xy[1] = at->y;
+    return 1;
+}
+
+/// For the page's automated test: how large the interface is drawn, in canvas pixels.
+/// `what` 0: the control bound to `op` (`arg` as above): out[0..3] its rectangle (left,
+/// top, width, height), out[4] the smallest text in it. `what` 1: out[0] the narrower
+/// side of the smallest visible control, out[1] the smallest visible text, and their
+/// paths in the console. False when there is nothing to measure yet.
+EMSCRIPTEN_KEEPALIVE int fh_web_measure(int what, const char* op, int arg, float* out) {
+    if (!game || !game->backend.rendered()) return 0;
+    if (what == 0) {
+        auto m = fh::web::measureControl(game->engine, op, arg == -1 ? std::nullopt : std::optional<int>(arg));
+        if (!m) return 0;
+        std::copy(m->begin(), m->end(), out);
+        return 1;
+    }
+    const fh::web::ScreenSizes s = fh::web::measureScreen(game->engine);
+    out[0] = s.smallestControl;
+    out[1] = s.smallestText;
+    std::printf("smallest control %s, smallest text %s\n", s.control.c_str(), s.text.c_str());
     return 1;
 }
 

@@ -76,4 +76,41 @@ struct ScrollBar {
 /// Marks the root of a UI layout; its rectangle gives the canvas size and scale.
 struct Canvas {};
 
+/// How a piece of the interface is placed on a screen of another shape or size than the
+/// 1920x1080 design (a phone held either way, a tall window). Only objects under a canvas
+/// marked `screen` are laid out; on a 16:9 screen every rule leaves its object where it was
+/// authored, so the desktop window looks as designed.
+struct Layout {
+    /// Canvas root: covers the whole screen instead of the world's 16:9 view, drawn over it
+    /// unclipped. Its scale fits 1920x1080 into a landscape screen and 1080x1920 into a
+    /// portrait one.
+    bool screen = false;
+    float minTouch = 0;  ///< canvas root: no control is drawn smaller than this, in CSS px
+    float minText = 0;   ///< canvas root: no text is drawn smaller than this, in CSS px
+
+    /// What one orientation does with the object. The portrait rules replace the landscape
+    /// ones field by field where they are given.
+    struct Rules {
+        std::optional<Vec2> anchor;    ///< -1..1 per axis: the screen edge it keeps its distance to
+        std::optional<Vec3> position;  ///< replaces the authored position
+        std::optional<Vec2> size;      ///< replaces the authored rectangle (not its children)
+        std::optional<float> scale;    ///< multiplies the authored scale
+        std::optional<bool> fit;       ///< shrinks with its children to stay on the screen
+        std::optional<bool> stretch;   ///< its rectangle covers the whole screen
+        /// Lays each child's controls out in a grid of at most `gridRows` rows of cells of
+        /// `gridCell`, centred on the object, in the order they were authored.
+        std::optional<int> gridRows;
+        std::optional<Vec2> gridCell;
+    };
+    Rules landscape, portrait;
+
+    /// What the scene data said, kept by the layout so that every screen starts from it.
+    struct Authored {
+        bool taken = false;
+        Vec3 position;
+        Vec2 scale{1, 1}, size;
+        int layer = 0;
+    } authored;
+};
+
 }  // namespace fh

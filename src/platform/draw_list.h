@@ -9,6 +9,11 @@
 
 namespace fh {
 
+/// Layers from here up belong to the screen interface (a screen canvas, see Layout): drawn
+/// over the whole screen, where the world below them stays inside its view. The layout
+/// lifts those objects' authored layers by it, so they sort after the world's.
+constexpr int kScreenLayer = 1000;
+
 struct DrawItem {
     Graphic::Kind kind = Graphic::Kind::Rect;
     Vec2 position;                 ///< world centre

@@ -73,6 +73,7 @@ public:
     std::unique_ptr<Toggle> toggle;
     std::unique_ptr<ScrollBar> scrollBar;
     std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<Layout> layout;
     std::unique_ptr<Animator> animator;
 
     // Behaviours

@@ -25,11 +25,19 @@ void encode(const DrawList& list, const Camera& camera, Frame& frame) {
     frame.viewY = topLeft.y;
     frame.viewWidth = bottomRight.x - topLeft.x;
     frame.viewHeight = bottomRight.y - topLeft.y;
+    // On a tall screen the sky goes on above the design space, up to the screen's top.
+    if (camera.portrait() && frame.viewY > 0) {
+        frame.viewHeight += frame.viewY;
+        frame.viewY = 0;
+    }
 
     const float scale = camera.scale();
     frame.commands.resize(list.items.size());
+    frame.firstOverlay = static_cast<int32_t>(list.items.size());
     size_t n = 0;
     for (const DrawItem& item : list.items) {
+        if (item.layer >= kScreenLayer && frame.firstOverlay == static_cast<int32_t>(list.items.size()))
+            frame.firstOverlay = static_cast<int32_t>(n);
         DrawCommand& c = frame.commands[n++];
         Vec2 centre = camera.worldToScreen(item.position);
         c.kind = static_cast<int32_t>(item.kind);

@@ -33,6 +33,7 @@ static_assert(sizeof(DrawCommand) == 21 * 4, "web_library.js reads 21 words per 
 struct Frame {
     uint32_t clear = 0;
     float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    int32_t firstOverlay = 0;  ///< commands from here on are the screen interface's, not clipped to the view
     std::vector<DrawCommand> commands;
 };
 

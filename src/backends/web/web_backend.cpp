@@ -11,7 +11,7 @@
 
 extern "C" {
 // In web_library.js.
-void fh_web_canvas_size(int* width, int* height);
+void fh_web_canvas_size(int* width, int* height, float* css);
 void fh_web_draw(const void* frame, const void* commands, int count);
 int fh_web_audio_wanted();
 void fh_web_audio_queue(const float* frames, int count);
@@ -21,17 +21,21 @@ namespace fh::web {
 
 void WebBackend::poll(InputEvents&, Camera& camera) {
     int width = 0, height = 0;
-    fh_web_canvas_size(&width, &height);
+    float css = 1;
+    fh_web_canvas_size(&width, &height, &css);
     if (width > 0 && height > 0) camera.setScreen(width, height);
+    camera.setCssPerPixel(css);
 }
 
 void WebBackend::render(const DrawList& list, const Camera& camera) {
     encode(list, camera, frame_);
-    // The frame's header words: clear colour, then the design space's rectangle.
+    // The frame's header words: clear colour, the design space's rectangle, then the first
+    // command of the screen interface (drawn unclipped).
     struct Header {
         uint32_t clear;
         float x, y, width, height;
-    } header{frame_.clear, frame_.viewX, frame_.viewY, frame_.viewWidth, frame_.viewHeight};
+        int32_t firstOverlay;
+    } header{frame_.clear, frame_.viewX, frame_.viewY, frame_.viewWidth, frame_.viewHeight, frame_.firstOverlay};
     fh_web_draw(&header, frame_.commands.data(), static_cast<int>(frame_.commands.size()));
     rendered_ = true;
 }

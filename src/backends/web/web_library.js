@@ -317,7 +317,7 @@ mergeInto(LibraryManager.library, {
   },
 
   fh_web_canvas_size__deps: ['$FHWEB'],
-  fh_web_canvas_size: function (widthPtr, heightPtr) {
+  fh_web_canvas_size: function (widthPtr, heightPtr, cssPtr) {
     var c = FHWEB.canvas;
     // The backing store follows the canvas's size on the page in device pixels, so the
     // game is drawn sharp on high-density phone screens, but at most two of them to a
@@ -327,6 +327,8 @@ mergeInto(LibraryManager.library, {
     if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
     HEAP32[widthPtr >> 2] = c.width;
     HEAP32[heightPtr >> 2] = c.height;
+    // How big a canvas pixel is on the page: the interface's smallest sizes are in CSS px.
+    HEAPF32[cssPtr >> 2] = c.clientWidth > 0 ? c.clientWidth / c.width : 1 / ratio;
   },
 
   fh_web_draw__deps: ['$FHWEB'],
@@ -345,7 +347,10 @@ mergeInto(LibraryManager.library, {
     ctx.beginPath();
     ctx.rect(vx, vy, vw, vh);
     ctx.clip();
+    // The screen interface comes last and may use the whole screen.
+    var firstOverlay = HEAP32[hw + 5];
     for (var i = 0; i < count; ++i) {
+      if (i === firstOverlay) { ctx.restore(); ctx.save(); }
       var w = (commands >> 2) + i * 21;
       var kind = HEAP32[w], s = HEAPF32[w + 3];
       var width = HEAPF32[w + 6] * s, height = HEAPF32[w + 7] * s;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/engine_impl.h"
+#include "engine/core/screen_layout.h"
 #include "engine/data/scene_library.h"
 #include "platform/behaviour.h"
 #include "platform/registry.h"
@@ -187,6 +188,8 @@ void Engine::changeScene(const std::string& name, int position) {
         } done{impl_->building};
         scenes_->build(name, *root_);
     }
+    // The new scene's interface stands where this screen puts it before anything looks.
+    layOutScreen(*root_, camera_);
     trace_.emit("scene", {{"name", name}, {"position", position}});
     impl_->loading = true;
     runCreation(*root_);
