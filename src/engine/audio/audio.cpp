@@ -64,7 +64,9 @@ public:
 
     void playOneShot(const Clip* clip, float volume) override { playOneShot(clip, volume, 0); }
     void playOneShot(const Clip* clip, float volume, float pan) override {
-        volume = std::clamp(volume, 0.0f, 1.0f);
+        // Clamped where it enters, NaN as silence: one NaN sample would poison the whole mix.
+        volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+        if (std::isnan(pan)) pan = 0;
         // A missing clip plays nothing, yet the call shows in the trace so a gap in the
         // authored sounds is easy to spot.
         trace_.emit("sound", {{"clip", std::string_view(clip ? clip->name : std::string())},

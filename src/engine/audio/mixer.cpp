@@ -138,8 +138,8 @@ void MixChannel::playOneShot(const Clip* clip, float volume, float pan) {
     fadeAway(*slot, kCutFrames);
     *slot = Sounding{};
     slot->clip = clip;
-    slot->volume = volume;
-    slot->pan = Pan::at(pan);
+    slot->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    slot->pan = Pan::at(std::isnan(pan) ? 0.0f : pan);
     slot->order = ++started_;
 }
 

@@ -204,7 +204,13 @@ SceneObject* Engine::find(const std::string& path) const { return root_->find(pa
 // ---------------------------------------------------------------------------------------
 
 void Engine::setTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0) scale = 0;  // time never runs backwards
+    // No scale at all (NaN) or an endless one would freeze the game or fill every position
+    // with NaN: the call is refused and time runs on as it did.
+    if (!std::isfinite(scale)) {
+        log_.write("timescale: refused " + std::to_string(scale) + ", keeping " + std::to_string(time_.timeScale));
+        return;
+    }
+    if (scale < 0) scale = 0;  // time never runs backwards
     time_.timeScale = scale;
     trace_.emit("timescale", {{"value", static_cast<double>(scale)}});
 }
