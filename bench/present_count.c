@@ -1,10 +1,14 @@
 // Preloaded into a measured game by state_bench.py: counts the frames it presents
-// (SDL_RenderPresent or SDL_GL_SwapWindow) and appends "<monotonic seconds> <count>" to
-// $FH_PRESENT_LOG at the first frame and every 15th after it.
+// (SDL_RenderPresent or SDL_GL_SwapWindow, or, where the game shows only the changed boxes
+// of a frame, its copies to the window through glXCopySubBufferMESA: the copies of one
+// frame come together, so a copy more than 2 ms after the last starts a new frame) and
+// appends "<monotonic seconds> <count>" to $FH_PRESENT_LOG at the first frame and every
+// 15th after it.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static long presented;
@@ -36,4 +40,29 @@ void SDL_GL_SwapWindow(void* window) {
     if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     real(window);
     counted();
+}
+
+// The game finds the copy through SDL; hand it one that counts.
+typedef void (*CopySubBuffer)(void*, unsigned long, int, int, int, int);
+static CopySubBuffer realCopy;
+static double lastCopy = -1;
+
+static void countingCopy(void* display, unsigned long drawable, int x, int y, int w, int h) {
+    realCopy(display, drawable, x, y, w, h);
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    double now = ts.tv_sec + ts.tv_nsec / 1e9;
+    if (lastCopy < 0 || now - lastCopy > 0.002) counted();
+    lastCopy = now;
+}
+
+void* SDL_GL_GetProcAddress(const char* name) {
+    static void* (*real)(const char*);
+    if (!real) real = (void* (*)(const char*))dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress");
+    void* p = real(name);
+    if (p && strcmp(name, "glXCopySubBufferMESA") == 0) {
+        realCopy = (CopySubBuffer)p;
+        return (void*)countingCopy;
+    }
+    return p;
 }

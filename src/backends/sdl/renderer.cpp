@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fh::sdl {
 
@@ -60,47 +61,165 @@ void DrawListRenderer::drawText(const DrawItem& item, const ScreenTransform& t) 
     copy(label.texture, t.apply({offset, 0}), w, h, item, item.color);
 }
 
+void DrawListRenderer::background(const DrawList& list, const SDL_Rect& view, const SDL_Rect* area) {
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const bool bars = view.x > 0 || view.y > 0 || view.x + view.w < outputW || view.y + view.h < outputH;
+    if (!area) {
+        if (bars) {
+            SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
+            SDL_RenderClear(renderer_);
+            SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+            SDL_RenderFillRect(renderer_, &view);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+            SDL_RenderClear(renderer_);
+        }
+        return;
+    }
+    // A clear ignores the clip; opaque rectangles give the same pixels inside the box only.
+    SDL_RenderSetClipRect(renderer_, area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (bars) {
+        SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
+        SDL_RenderFillRect(renderer_, area);
+    }
+    SDL_Rect inside;
+    if (SDL_IntersectRect(area, &view, &inside)) {
+        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
+        SDL_RenderFillRect(renderer_, &inside);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void DrawListRenderer::drawItem(const DrawItem& item, float scale, const Camera& camera) {
+    ScreenTransform t =
+        ScreenTransform::make(camera.worldToScreen(item.position), scale, item.rotation, item.flipX);
+    switch (item.kind) {
+        case Graphic::Kind::Emoji:
+            flushShapes();
+            drawEmoji(item, t);
+            break;
+        case Graphic::Kind::Text:
+            flushShapes();
+            drawText(item, t);
+            break;
+        default:
+            shapes_.add(item, t);
+            break;
+    }
+}
+
 void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
     // One blend mode for the whole frame: opaque pixels blend to themselves, and the driver
     // is never made to flush between shapes for a change of state.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Rect view = viewport(camera);
-    int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-    const bool bars = view.x > 0 || view.y > 0 || view.x + view.w < outputW || view.y + view.h < outputH;
-    if (bars) {
-        SDL_SetRenderDrawColor(renderer_, kLetterboxColour.r, kLetterboxColour.g, kLetterboxColour.b, 255);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
-        SDL_RenderFillRect(renderer_, &view);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
-        SDL_RenderClear(renderer_);
-    }
+    background(list, view, nullptr);
     // Whatever lies outside the design space stays under the bars.
     SDL_RenderSetClipRect(renderer_, &view);
+    const float scale = camera.scale();
+    for (const DrawItem& item : list.items) drawItem(item, scale, camera);
+    flushShapes();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
 
+void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                                 const std::vector<PixelBox>& boxes) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const SDL_Rect view = viewport(camera);
+    const PixelBox viewBox{view.x, view.y, view.x + view.w, view.y + view.h};
+    const float scale = camera.scale();
+    const size_t n = std::min(prints.size(), list.items.size());
+    for (const PixelBox& box : boxes) {
+        SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        background(list, view, &area);
+        PixelBox inside = intersect(box, viewBox);
+        if (inside.empty()) continue;
+        SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (size_t i = 0; i < n; ++i)
+            if (prints[i].box.overlaps(inside)) drawItem(list.items[i], scale, camera);
+        flushShapes();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+PixelBox DrawListRenderer::footprint(const DrawItem& item, const ScreenTransform& t) {
+    // Half the drawn rectangle in pixels, around `centre`, and a margin for what spills over
+    // its edge (a shape's fading fringe, mitred at sharp corners; a scaled picture's filter).
+    float halfW = 0, halfH = 0, margin = 2;
+    Vec2 centre = t.centre;
+    switch (item.kind) {
+        case Graphic::Kind::Emoji: {
+            float heightPx = item.size.y * t.scale;
+            if (!item.text || heightPx < 0.5f || item.color.a == 0) return {};
+            GlyphCache::Glyph glyph = glyphs_.get(*item.text, heightPx);
+            if (!glyph.texture) return {};
+            halfW = heightPx * glyph.aspect / 2;
+            halfH = heightPx / 2;
+            break;
+        }
+        case Graphic::Kind::Text: {
+            float sizePx = item.fontSize * t.scale;
+            if (!item.text || item.text->empty() || sizePx < 1 || item.color.a == 0) return {};
+            float boxWidthPx = item.size.x * t.scale;
+            TextCache::Label label = texts_.get(*item.text, sizePx, item.wrap ? boxWidthPx : 0, item.align);
+            if (!label.texture) return {};
+            float w = label.width * label.drawScale, h = label.height * label.drawScale;
+            float offset = 0;
+            float slack = (item.size.x - w / t.scale) * 0.5f;
+            if (item.align == Graphic::Align::Left) offset = -slack;
+            if (item.align == Graphic::Align::Right) offset = slack;
+            centre = t.apply({offset, 0});
+            halfW = w / 2;
+            halfH = h / 2;
+            break;
+        }
+        case Graphic::Kind::Polygon: {
+            if (!item.points) return {};
+            for (Vec2 p : *item.points) {
+                halfW = std::max(halfW, std::fabs(p.x * item.pointScale.x));
+                halfH = std::max(halfH, std::fabs(p.y * item.pointScale.y));
+            }
+            halfW *= t.scale;
+            halfH *= t.scale;
+            margin = 5;
+            break;
+        }
+        default:
+            halfW = item.size.x * t.scale / 2;
+            halfH = item.size.y * t.scale / 2;
+            margin = 5;
+            break;
+    }
+    const float c = std::fabs(t.cosA), s = std::fabs(t.sinA);
+    const float ex = c * halfW + s * halfH + margin, ey = s * halfW + c * halfH + margin;
+    if (!std::isfinite(ex) || !std::isfinite(ey) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
+        return {-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e6f, 1e6f)); };
+    auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -1e6f, 1e6f)) + 1; };
+    return {lo(centre.x - ex), lo(centre.y - ey), hi(centre.x + ex), hi(centre.y + ey)};
+}
+
+void DrawListRenderer::footprints(const DrawList& list, const Camera& camera, std::vector<Footprint>& out) {
+    out.clear();
     const float scale = camera.scale();
     for (const DrawItem& item : list.items) {
         ScreenTransform t =
             ScreenTransform::make(camera.worldToScreen(item.position), scale, item.rotation, item.flipX);
-        switch (item.kind) {
-            case Graphic::Kind::Emoji:
-                flushShapes();
-                drawEmoji(item, t);
-                break;
-            case Graphic::Kind::Text:
-                flushShapes();
-                drawText(item, t);
-                break;
-            default:
-                shapes_.add(item, t);
-                break;
+        Footprint& f = out.emplace_back();
+        f.box = footprint(item, t);
+        // The same item a fraction of a pixel away, or under another zoom, is another look.
+        uint64_t h = lookHash(item);
+        for (float v : {t.centre.x, t.centre.y, scale}) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
         }
+        f.look = h;
     }
-    flushShapes();
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace fh::sdl

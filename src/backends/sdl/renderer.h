@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backends/sdl/font_files.h"
+#include "backends/sdl/frame_damage.h"
 #include "backends/sdl/glyph_cache.h"
 #include "backends/sdl/shape_geometry.h"
 #include "backends/sdl/text_cache.h"
@@ -25,6 +26,15 @@ public:
     /// Draws into the renderer's current target, whose size the camera already holds.
     void draw(const DrawList& list, const Camera& camera);
 
+    /// Each item's look and the screen pixels it may touch, in drawing order (see
+    /// frame_damage.h). Renders the pictures and labels it has not drawn before.
+    void footprints(const DrawList& list, const Camera& camera, std::vector<Footprint>& out);
+    /// Draws the frame again inside `boxes` only (the current target keeps its pixels
+    /// elsewhere): each box is cleared and gets the items whose footprint meets it.
+    /// `prints` are the list's footprints from footprints().
+    void drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                   const std::vector<PixelBox>& boxes);
+
     GlyphCache& glyphs() { return glyphs_; }
     TextCache& texts() { return texts_; }
     const ShapeBatch& shapes() const { return shapes_; }
@@ -34,6 +44,10 @@ public:
 
 private:
     void flushShapes();
+    /// Clears `area` (the whole output when null) to the bars' and the design space's colours.
+    void background(const DrawList& list, const SDL_Rect& view, const SDL_Rect* area);
+    void drawItem(const DrawItem& item, float scale, const Camera& camera);
+    PixelBox footprint(const DrawItem& item, const ScreenTransform& t);
     void drawEmoji(const DrawItem& item, const ScreenTransform& t);
     void drawText(const DrawItem& item, const ScreenTransform& t);
     void copy(SDL_Texture* texture, Vec2 centre, float width, float height, const DrawItem& item, Color tint);

@@ -11,17 +11,23 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backends/sdl/audio_device.h"
 #include "backends/sdl/font_files.h"
+#include "backends/sdl/frame_damage.h"
 #include "backends/sdl/input_events.h"
 #include "backends/sdl/renderer.h"
+#include "backends/sdl/window_copy.h"
 #include "platform/log.h"
 
 namespace fh {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Boxes a frame's damage is merged into: each is one more pass over the list.
+constexpr int kDamageBoxes = 6;
 
 std::runtime_error noDisplay(const std::string& what) {
     return std::runtime_error("no display could be opened (" + what +
@@ -49,6 +55,7 @@ private:
     void outputSize(int& width, int& height) const;
     void toggleFullscreen();
     void release();
+    void finishFrame(const DrawList& list, const Camera& frameCamera);
 
     Log& log_;
     bool offscreen_ = false;
@@ -58,10 +65,24 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    // The window draws straight to the screen. A screenshot draws the last frame's list
-    // once more into this texture and reads it back; no other frame pays for it.
+    // The window's last frame, kept while the picture is mostly still: a frame then draws
+    // again only the boxes where its list differs from the last one (frame_damage.h) and
+    // copies the whole texture to the screen. While most of the screen changes (a walk
+    // scrolls the farm) frames go straight to the screen and this is not kept up; a
+    // screenshot then draws the last list into it once more to read it back.
     SDL_Texture* frame_ = nullptr;
     int frameWidth_ = 0, frameHeight_ = 0;
+    bool frameCurrent_ = false;             // frame_ holds what the screen shows
+    std::vector<Footprint> shown_, next_;   // the shown list's footprints, and the new one's
+    std::vector<PixelBox> damage_;
+    Color shownClear_;
+    // On a software driver the back buffer itself is the kept frame, never swapped, and
+    // only the boxes that changed are copied to the window (window_copy.h); the texture
+    // above is then not used.
+    std::unique_ptr<sdl::WindowCopy> windowCopy_;
+    bool backCurrent_ = false;  // the back buffer holds what the window shows
+    bool exposed_ = false;      // the window lost its pixels and needs all of them again
+    int shownWidth_ = 0, shownHeight_ = 0;
     bool targetsFailed_ = false;
     bool rendered_ = false;
     // Fullscreen as this game set it, and the window's size before: without a window manager
@@ -87,6 +108,7 @@ SdlBackend::SdlBackend(const SdlOptions& options, Log& log) : log_(log), offscre
         else
             openWindow(options);
         draw_ = std::make_unique<sdl::DrawListRenderer>(renderer_, emojiFont_, textFont_);
+        if (window_) windowCopy_ = sdl::WindowCopy::open(window_, renderer_);
     } catch (...) {
         release();
         throw;
@@ -99,6 +121,7 @@ SdlBackend::~SdlBackend() { release(); }
 void SdlBackend::release() {
     // Textures and fonts before their renderer, the renderer before its window, SDL last.
     audio_.reset();
+    windowCopy_.reset();
     draw_.reset();
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
@@ -203,7 +226,11 @@ void SdlBackend::poll(InputEvents& input, Camera& camera) {
             if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
                 if (frame_) SDL_DestroyTexture(frame_);
                 frame_ = nullptr;
+                frameCurrent_ = false;
+                backCurrent_ = false;
+                shown_.clear();
             }
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
             if (input_.handle(event, input)) toggleFullscreen();
         }
         outputSize(width, height);
@@ -220,6 +247,7 @@ bool SdlBackend::ensureFrameTarget(int width, int height) {
     if (targetsFailed_) return false;
     if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
     if (frame_) SDL_DestroyTexture(frame_);
+    frameCurrent_ = false;
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!frame_) {
         targetsFailed_ = true;
@@ -228,6 +256,9 @@ bool SdlBackend::ensureFrameTarget(int width, int height) {
     }
     frameWidth_ = width;
     frameHeight_ = height;
+    // Copied to the screen pixel for pixel.
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -243,8 +274,58 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     // The camera may lag a resize by a frame; drawing uses the size it was given.
     Camera frameCamera = camera;
     frameCamera.setScreen(width, height);
-    draw_->draw(list, frameCamera);
+    draw_->footprints(list, frameCamera, next_);
+    const PixelBox screen{0, 0, width, height};
+    const bool comparable = !shown_.empty() && shownWidth_ == width && shownHeight_ == height &&
+                            shownClear_.r == list.clear.r && shownClear_.g == list.clear.g &&
+                            shownClear_.b == list.clear.b;
+    long damaged = screen.area();
+    if (comparable) {
+        findDamage(shown_, next_, screen, kDamageBoxes, damage_);
+        damaged = 0;
+        for (const PixelBox& b : damage_) damaged += b.area();
+    }
+    // Redrawing most of the screen in boxes, or into the texture and copying it out,
+    // costs more than drawing it all at once.
+    const bool still = damaged * 10 <= screen.area() * 6;
+    if (windowCopy_) {
+        if (still && backCurrent_) {
+            if (!damage_.empty()) draw_->drawBoxes(list, frameCamera, next_, damage_);
+        } else {
+            draw_->draw(list, frameCamera);
+            damage_.assign(1, screen);
+        }
+        if (exposed_) damage_.assign(1, screen);
+        SDL_RenderFlush(renderer_);
+        for (const PixelBox& box : damage_) windowCopy_->copy(box, height);
+        backCurrent_ = true;
+        exposed_ = false;
+        finishFrame(list, frameCamera);
+        return;
+    }
+    if (still && ensureFrameTarget(width, height)) {
+        SDL_SetRenderTarget(renderer_, frame_);
+        if (frameCurrent_ && comparable) {
+            if (!damage_.empty()) draw_->drawBoxes(list, frameCamera, next_, damage_);
+        } else {
+            draw_->draw(list, frameCamera);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        frameCurrent_ = true;
+    } else {
+        draw_->draw(list, frameCamera);
+        frameCurrent_ = false;
+    }
     SDL_RenderPresent(renderer_);
+    finishFrame(list, frameCamera);
+}
+
+void SdlBackend::finishFrame(const DrawList& list, const Camera& frameCamera) {
+    shown_.swap(next_);
+    shownClear_ = list.clear;
+    shownWidth_ = frameCamera.screenWidth();
+    shownHeight_ = frameCamera.screenHeight();
     lastList_ = &list;
     lastCamera_ = frameCamera;
     rendered_ = true;
@@ -259,10 +340,21 @@ bool SdlBackend::screenshot(const std::string& file) {
     if (surface_) {
         SDL_RenderFlush(renderer_);
         image = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+    } else if (windowCopy_ && backCurrent_) {
+        // The back buffer is never swapped away: it holds the frame the window shows.
+        image = SDL_CreateRGBSurfaceWithFormat(0, lastCamera_.screenWidth(), lastCamera_.screenHeight(), 24,
+                                               SDL_PIXELFORMAT_RGB24);
+        if (image &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels, image->pitch) != 0) {
+            SDL_FreeSurface(image);
+            image = nullptr;
+        }
     } else if (lastList_ && ensureFrameTarget(lastCamera_.screenWidth(), lastCamera_.screenHeight())) {
-        // The presented frame is gone with the swap: the same list draws the same pixels.
+        // The presented frame is gone with the swap; the texture holds it, or the same list
+        // draws the same pixels into it once more.
         SDL_SetRenderTarget(renderer_, frame_);
-        draw_->draw(*lastList_, lastCamera_);
+        if (!frameCurrent_) draw_->draw(*lastList_, lastCamera_);
+        frameCurrent_ = true;
         image = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 24, SDL_PIXELFORMAT_RGB24);
         if (image &&
             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels, image->pitch) != 0) {

@@ -1,0 +1,158 @@
+// Damage between two frames' draw lists.
+#include "backends/sdl/frame_damage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fh {
+namespace {
+
+constexpr uint64_t kPrime = 1099511628211ull;
+
+struct Hasher {
+    uint64_t h = 14695981039346656037ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kPrime;
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+bool same(const Footprint& a, const Footprint& b) {
+    return a.look == b.look && a.box.x0 == b.box.x0 && a.box.y0 == b.box.y0 && a.box.x1 == b.box.x1 &&
+           a.box.y1 == b.box.y1;
+}
+
+// Two boxes are drawn as one when that adds little area: fewer passes over the list and
+// fewer clip changes for the driver, for a few pixels drawn again.
+constexpr long kMergeSlack = 64 * 64;
+
+bool worthMerging(const PixelBox& a, const PixelBox& b) {
+    return a.overlaps(b) || unite(a, b).area() <= a.area() + b.area() + kMergeSlack;
+}
+
+}  // namespace
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+PixelBox intersect(const PixelBox& a, const PixelBox& b) {
+    PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? PixelBox{} : r;
+}
+
+uint64_t lookHash(const DrawItem& item) {
+    Hasher h;
+    h.value(item.kind);
+    h.value(item.position.x);
+    h.value(item.position.y);
+    h.value(item.size.x);
+    h.value(item.size.y);
+    h.value(item.rotation);
+    h.value(item.flipX);
+    h.value(item.color);
+    h.value(item.color2);
+    h.value(item.outline);
+    h.value(item.cornerRadius);
+    h.value(item.fontSize);
+    h.value(item.align);
+    h.value(item.wrap);
+    h.value(item.pointScale.x);
+    h.value(item.pointScale.y);
+    if (item.text) {
+        h.value(item.text->size());
+        h.bytes(item.text->data(), item.text->size());
+    }
+    if (item.kind == Graphic::Kind::Polygon && item.points) {
+        h.value(item.points->size());
+        if (!item.points->empty()) h.bytes(item.points->data(), item.points->size() * sizeof(Vec2));
+    }
+    return h.h;
+}
+
+void findDamage(const std::vector<Footprint>& before, const std::vector<Footprint>& now, PixelBox screen,
+                int maxBoxes, std::vector<PixelBox>& out) {
+    out.clear();
+    auto damage = [&](const Footprint& f) {
+        PixelBox b = intersect(f.box, screen);
+        if (!b.empty()) out.push_back(b);
+    };
+    // Walk both lists in order; a short look-ahead finds items added or removed in between,
+    // so that one new prop does not make everything after it count as changed.
+    constexpr size_t kLookAhead = 8;
+    size_t i = 0, j = 0;
+    while (i < before.size() && j < now.size()) {
+        if (same(before[i], now[j])) {
+            ++i, ++j;
+            continue;
+        }
+        size_t removed = 0, added = 0;
+        for (size_t k = 1; k <= kLookAhead && !removed && !added; ++k) {
+            if (i + k < before.size() && same(before[i + k], now[j])) removed = k;
+            else if (j + k < now.size() && same(before[i], now[j + k])) added = k;
+        }
+        if (removed) {
+            for (size_t k = 0; k < removed; ++k) damage(before[i + k]);
+            i += removed;
+        } else if (added) {
+            for (size_t k = 0; k < added; ++k) damage(now[j + k]);
+            j += added;
+        } else {
+            damage(before[i++]);
+            damage(now[j++]);
+        }
+    }
+    for (; i < before.size(); ++i) damage(before[i]);
+    for (; j < now.size(); ++j) damage(now[j]);
+
+    // Too many pieces to be worth sorting out: one box around them all.
+    if (out.size() > 96) {
+        PixelBox all;
+        for (const PixelBox& b : out) all = unite(all, b);
+        out.assign(1, all);
+        return;
+    }
+    // Merge overlapping or nearly adjacent boxes until none overlap, then the cheapest
+    // pairs until there are few enough.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < out.size() && !merged; ++a)
+            for (size_t b = a + 1; b < out.size(); ++b)
+                if (worthMerging(out[a], out[b])) {
+                    out[a] = unite(out[a], out[b]);
+                    out.erase(out.begin() + static_cast<long>(b));
+                    merged = true;
+                    break;
+                }
+    }
+    while (out.size() > static_cast<size_t>(std::max(1, maxBoxes))) {
+        size_t bestA = 0, bestB = 1;
+        long bestCost = -1;
+        for (size_t a = 0; a < out.size(); ++a)
+            for (size_t b = a + 1; b < out.size(); ++b) {
+                long cost = unite(out[a], out[b]).area() - out[a].area() - out[b].area();
+                if (bestCost < 0 || cost < bestCost) bestCost = cost, bestA = a, bestB = b;
+            }
+        out[bestA] = unite(out[bestA], out[bestB]);
+        out.erase(out.begin() + static_cast<long>(bestB));
+        // A merged box may now overlap a third one: fold those in too.
+        for (size_t b = 0; b < out.size();) {
+            if (b != bestA && out[bestA].overlaps(out[b])) {
+                out[bestA] = unite(out[bestA], out[b]);
+                out.erase(out.begin() + static_cast<long>(b));
+                if (b < bestA) --bestA;
+                b = 0;
+            } else {
+                ++b;
+            }
+        }
+    }
+}
+
+}  // namespace fh

@@ -1,0 +1,31 @@
+// Showing only part of a frame. On a software GL driver (Mesa's llvmpipe, a machine
+// without a GPU) every pixel copied costs the CPU, so the window keeps its frame in the
+// back buffer and is never swapped: each frame draws again only what changed there and
+// copies just those boxes to the window (GLX_MESA_copy_sub_buffer). The back buffer's
+// pixels stay defined because no swap ever happens.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+#include "backends/sdl/frame_damage.h"
+
+namespace fh::sdl {
+
+class WindowCopy {
+public:
+    /// The copy for `window`, drawn by `renderer`; null where it does not apply (another
+    /// renderer than SDL's OpenGL one, no GLX, a hardware driver, no copy_sub_buffer).
+    static std::unique_ptr<WindowCopy> open(SDL_Window* window, SDL_Renderer* renderer);
+    /// Sends `box` (screen pixels, origin top left) of the back buffer to the window; the
+    /// renderer's queued drawing must already be flushed.
+    void copy(const PixelBox& box, int outputHeight);
+
+private:
+    using CopyFn = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopyFn copy_ = nullptr;
+    void* display_ = nullptr;
+    unsigned long drawable_ = 0;
+};
+
+}  // namespace fh::sdl
