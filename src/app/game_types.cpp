@@ -5,6 +5,7 @@
 #include "catalogue/object_controller.h"
 #include "platform/registry.h"
 #include "screens/level_controller.h"
+#include "screens/level_ending.h"
 #include "screens/menu_controller.h"
 #include "screens/objects_panel_stations.h"
 #include "screens/settings_panel.h"
@@ -33,6 +34,7 @@ void registerGameTypes(fh::Registry& registry) {
     registry.add<SoundManager>("SoundManager");
     registry.add<ObjectsPanelStations>("ObjectsPanelStations");
     registry.add<SettingsPanel>("SettingsPanel");
+    registry.add<LevelEnding>("LevelEnding");
 }
 
 fh::BuildOrderRule gameBuildOrder() { return {{"MainMenu", "LevelScene"}, "Level"}; }

@@ -10,6 +10,7 @@
 #include "platform/reading.h"
 #include "platform/schema.h"
 #include "screens/level_controller.h"
+#include "screens/level_ending.h"
 #include "station/player_controller.h"
 #include "station/the_game_controller.h"
 
@@ -105,13 +106,20 @@ void UICanvasController::UpdateLevelStation(int level, int station) {
     LevelController::PlayingStage(store, station);
 
     if (station == kClearedStation) {
+        // The last level ends with a scene of its own, which plays the fanfare itself.
+        LevelEnding* ending = nullptr;
+        engine().each<LevelEnding>([&ending](LevelEnding& e) {
+            if (!ending) ending = &e;
+        });
         if (SoundManager* sound = SoundManager::instance) {
-            sound->MenuSound_LevelClear();
+            if (!ending) sound->MenuSound_LevelClear();
             sound->PauseMenuMusic();
             sound->PlayAmbience();
         }
-        setActive(levelClearPanel, true);
-        readPanel(levelClearPanel);
+        if (ending)
+            ending->Play(*this);
+        else
+            ShowLevelClearPanel();
         const int cleared = std::min(level, kLevelCount);
         if (LevelController::CurrentClearLevel(store) < cleared)
             LevelController::CurrentClearLevel(store, cleared);
@@ -130,6 +138,11 @@ void UICanvasController::UpdateLevelStation(int level, int station) {
     SceneObject* objective = childOf(stationObjective, station);
     setActive(objective, true);
     if (objective && objective->graphic && objectBarText) objectBarText->text = objective->graphic->text;
+}
+
+void UICanvasController::ShowLevelClearPanel() {
+    setActive(levelClearPanel, true);
+    readPanel(levelClearPanel);
 }
 
 void UICanvasController::ShowObjectivePanel() {

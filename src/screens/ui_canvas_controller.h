@@ -40,6 +40,9 @@ public:
     void NextLevel();
     void LevelMenuButton();
     void MainMenuButton();
+    /// The level clear panel, read aloud: at once at a level clear, or once the level's own
+    /// ending (a LevelEnding in its scene) has played.
+    void ShowLevelClearPanel();
 
     static constexpr int kLevelCount = 5;
     static constexpr int kClearedStation = 5;
