@@ -23,4 +23,4 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 cd "$here"
-node --test e2e.test.mjs
+node --test e2e.test.mjs layout.test.mjs

@@ -101,6 +101,9 @@ struct Layout {
         /// `gridCell`, centred on the object, in the order they were authored.
         std::optional<int> gridRows;
         std::optional<Vec2> gridCell;
+        /// Canvas root: in this orientation it keeps to the world's 16:9 view, clipped with
+        /// it, instead of covering the screen.
+        std::optional<bool> boxed;
     };
     Rules landscape, portrait;
 

@@ -21,6 +21,7 @@ struct Screen {
     Vec2 half;            ///< the screen's half extent in canvas units
     float css = 1;        ///< CSS pixels per screen pixel
     float minTouch = 0, minText = 0;
+    int lift = kScreenLayer;  ///< added to every layer; 0 while the canvas keeps to the world's view
 };
 
 Layout& layoutOf(SceneObject& o) {
@@ -45,6 +46,7 @@ Layout::Rules rulesFor(const Layout& l, bool portrait) {
     if (p.stretch) r.stretch = p.stretch;
     if (p.gridRows) r.gridRows = p.gridRows;
     if (p.gridCell) r.gridCell = p.gridCell;
+    if (p.boxed) r.boxed = p.boxed;
     return r;
 }
 
@@ -89,7 +91,7 @@ void place(SceneObject& o, const Screen& s, Vec2 origin, Vec2 unitScale, float p
     const Layout::Authored& a = l.authored;
     o.localScale = a.scale;
     o.size = a.size;
-    o.drawLayer = a.layer + kScreenLayer;
+    o.drawLayer = a.layer + s.lift;
     const Layout::Rules r = rulesFor(l, s.portrait);
     // Anything placed in either orientation goes back to its authored place in the other.
     const bool moves = l.landscape.anchor || l.landscape.position || l.portrait.anchor || l.portrait.position;
@@ -124,24 +126,30 @@ void place(SceneObject& o, const Screen& s, Vec2 origin, Vec2 unitScale, float p
             units = {units.x * f, units.y * f};
         }
     }
-    // The smallest sizes, measured as the player's screen shows them: a control grows
-    // with its contents about its centre, a text with its box.
-    const float pxHere = px * std::fabs(o.localScale.y);
-    float grow = 1;
-    if (s.minTouch > 0 && isControl(o)) {
-        const float side = std::min(std::fabs(o.size.x), std::fabs(o.size.y)) * pxHere * s.css;
-        if (side > 0 && side < s.minTouch) grow = s.minTouch / side;
+    // The smallest sizes, measured as the player's screen shows them: a control's
+    // rectangle (where it is pressed, and its picture) grows to the smallest touch on each
+    // side, about its centre; a text grows with its box.
+    const float cssPerUnit = px * std::fabs(o.localScale.y) * s.css;
+    bool grew = false;
+    if (s.minTouch > 0 && isControl(o) && cssPerUnit > 0) {
+        const float least = s.minTouch / cssPerUnit;
+        for (float* side : {&o.size.x, &o.size.y})
+            if (*side != 0 && std::fabs(*side) < least) {
+                *side = std::copysign(least, *side);
+                grew = true;
+            }
     }
     if (s.minText > 0 && o.graphic && o.graphic->kind == Graphic::Kind::Text) {
-        const float text = o.graphic->fontSize * pxHere * s.css;
-        if (text > 0 && text < s.minText) grow = std::max(grow, s.minText / text);
-    }
-    if (grow > 1) {
-        o.localScale = {o.localScale.x * grow, o.localScale.y * grow};
-        units = {units.x * grow, units.y * grow};
+        const float text = o.graphic->fontSize * cssPerUnit;
+        if (text > 0 && text < s.minText) {
+            const float grow = s.minText / text;
+            o.localScale = {o.localScale.x * grow, o.localScale.y * grow};
+            units = {units.x * grow, units.y * grow};
+            grew = true;
+        }
     }
     // A control that grew at a screen's edge is pushed back onto it.
-    if (r.anchor && grow > 1) {
+    if (r.anchor && grew) {
         const Vec2 half{std::fabs(o.size.x * units.x) / 2, std::fabs(o.size.y * units.y) / 2};
         const Vec2 at{origin.x + unitScale.x * o.localPosition.x, origin.y + unitScale.y * o.localPosition.y};
         const float x = std::clamp(at.x, -s.half.x + half.x, std::max(-s.half.x + half.x, s.half.x - half.x));
@@ -155,18 +163,24 @@ void place(SceneObject& o, const Screen& s, Vec2 origin, Vec2 unitScale, float p
 }
 
 void layOutCanvas(SceneObject& canvas, const Camera& camera) {
-    const float u = camera.uiScale(), w = camera.scale();
-    if (u <= 0 || w <= 0) return;
     Layout& l = layoutOf(canvas);
+    // A boxed canvas stays in the world's 16:9 view and is clipped with it (a level list
+    // that slides under its posts); only the smallest sizes still apply.
+    const bool boxed = rulesFor(l, camera.portrait()).boxed.value_or(false);
+    const float u = boxed ? camera.scale() : camera.uiScale(), w = camera.scale();
+    if (u <= 0 || w <= 0) return;
     Screen s;
     s.portrait = camera.portrait();
-    s.half = {camera.screenWidth() / u * 0.5f, camera.screenHeight() / u * 0.5f};
+    s.half = boxed ? Vec2{Camera::kDesignWidth / 2, Camera::kDesignHeight / 2}
+                   : Vec2{camera.screenWidth() / u * 0.5f, camera.screenHeight() / u * 0.5f};
     s.css = camera.cssPerPixel();
     s.minTouch = l.minTouch;
     s.minText = l.minText;
-    // The canvas's centre sits at the screen's centre, one canvas unit being u pixels
-    // where a world unit is w.
-    const Vec2 centre = camera.screenToWorld({camera.screenWidth() * 0.5f, camera.screenHeight() * 0.5f});
+    s.lift = boxed ? 0 : kScreenLayer;
+    // The canvas's centre sits at the screen's centre (the world's, when boxed), one canvas
+    // unit being u pixels where a world unit is w.
+    const Vec2 centre =
+        boxed ? Vec2{0, 0} : camera.screenToWorld({camera.screenWidth() * 0.5f, camera.screenHeight() * 0.5f});
     const float k = u / w;
     const Layout::Authored a = l.authored;
     place(canvas, s, {0, 0}, {1, 1}, u, true);

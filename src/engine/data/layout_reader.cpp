@@ -66,6 +66,8 @@ void rules(const DataSite& s, const std::string& prefix, const json& v, Layout::
                     s.fail(f + "." + g.key(), "unknown field");
                 }
             }
+        } else if (k == "boxed") {
+            r.boxed = boolean(s, f, x);
         } else if (top && k == "portrait") {
             rules(s, prefix + "portrait.", x, top->portrait, nullptr);
         } else if (top && k == "screen") {
