@@ -2,7 +2,6 @@
 #include "app/frame_driver.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "app/run.h"
 #include "backends/backend.h"
@@ -22,18 +21,6 @@ constexpr double kLongestFrame = 0.1;
 constexpr double kRefreshSlack = 0.004;
 // Screenshot and stop times are reached despite the sum of float frame times.
 constexpr double kClockSlack = 1e-9;
-
-/// Whether `file` holds a PNG written to its end: the picture writer may report success for
-/// a file a full disk cut short, but a whole PNG ends with its IEND chunk.
-bool wholePng(const std::string& file) {
-    static const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() < static_cast<std::streamoff>(8 + sizeof kEnd)) return false;
-    in.seekg(-static_cast<std::streamoff>(sizeof kEnd), std::ios::end);
-    unsigned char end[sizeof kEnd] = {};
-    in.read(reinterpret_cast<char*>(end), sizeof end);
-    return in && std::equal(std::begin(kEnd), std::end(kEnd), end);
-}
 
 }  // namespace
 
@@ -103,7 +90,7 @@ bool FrameDriver::tick() {
         if (!shotTaken_[i] && now + kClockSlack >= shots_[i].seconds) {
             shotTaken_[i] = true;
             // The run goes on; it ends with status 1.
-            if (!backend_.screenshot(shots_[i].file) || !wholePng(shots_[i].file))
+            if (!backend_.screenshot(shots_[i].file))
                 fail("--screenshot: could not write \"" + shots_[i].file + "\"", kFailure);
         }
     if (stopAt_ && now + kClockSlack >= *stopAt_) {

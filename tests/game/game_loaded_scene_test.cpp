@@ -61,7 +61,7 @@ TEST_F(LoadedSceneTest, APickedObjectIsCopiedInvisibleUnderTheDragLayerOnlyOnce)
     addScene("Pick", R"({"objects": [
         {"name": "HUD", "behaviours": [{"type": "UICanvasController"}], "children": [
             {"name": "DragLayer"},
-            {"name": "Option1", "behaviours": [{"type": "Option_ObjectManager",
+            {"name": "Option1", "size": [150, 150], "behaviours": [{"type": "Option_ObjectManager",
                 "optionObject": "HUD/Templates/Fork", "parentObj": "HUD/DragLayer"}]},
             {"name": "Templates", "active": false, "children": [
                 {"name": "Fork", "emoji": "🍴", "size": [150, 150],

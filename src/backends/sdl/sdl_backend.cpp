@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,6 +24,18 @@
 
 namespace fh {
 namespace {
+
+/// Whether `file` holds a PNG written to its end: the picture writer may report success for
+/// a file a full disk cut short, but a whole PNG ends with its IEND chunk.
+bool wholePng(const std::string& file) {
+    static const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < static_cast<std::streamoff>(8 + sizeof kEnd)) return false;
+    in.seekg(-static_cast<std::streamoff>(sizeof kEnd), std::ios::end);
+    unsigned char end[sizeof kEnd] = {};
+    in.read(reinterpret_cast<char*>(end), sizeof end);
+    return in && std::equal(std::begin(kEnd), std::end(kEnd), end);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -368,7 +381,10 @@ bool SdlBackend::screenshot(const std::string& file) {
         return false;
     }
     bool ok = IMG_SavePNG(image, file.c_str()) == 0;
-    if (!ok) log_.write("screenshot: cannot write " + file + ": " + IMG_GetError());
+    if (!ok)
+        log_.write("screenshot: cannot write " + file + ": " + IMG_GetError());
+    else if (!(ok = wholePng(file)))
+        log_.write("screenshot: " + file + " was not written whole");
     SDL_FreeSurface(image);
     return ok;
 }
