@@ -125,14 +125,14 @@ std::vector<SceneObject*> Engine::controlsBoundTo(const std::string& op, std::op
     collectScrollBars(*this, m.queried, m.scrollBars);
     std::vector<SceneObject*> out;
     for (SceneObject* o : m.queried) {
-        // Its centre, where a tap lands, must lie in its scroll window, if it has one.
-        if (!isVisible(*o) || clippedAt(*this, m.scrollBars, *o, drawnRect(*o).centre)) continue;
+        // The binding first: it is cheap, and few controls have it.
         bool hit = false;
         if (o->button && o->button->interactable)
             hit = bindingMatches(o->button->onClick, op, arg) ||
                   bindingMatches(o->button->onPointerDown, op, arg);
         if (!hit && o->toggle && o->toggle->interactable) hit = bindingMatches(o->toggle->onChange, op, arg);
-        if (hit) out.push_back(o);
+        // Its centre, where a tap lands, must lie in its scroll window, if it has one.
+        if (hit && isVisible(*o) && !clippedAt(*this, m.scrollBars, *o, drawnRect(*o).centre)) out.push_back(o);
     }
     return out;
 }
