@@ -40,6 +40,15 @@ bool carries(const SceneObject& o) {
 
 // The words a screen reader says for a control: its own label or its first child's, else
 // its name.
+std::string labelOf(const SceneObject& o);
+
+// What is read aloud for a control: its label, a switch with its state ("Music, on").
+std::string spokenOf(const SceneObject& o) {
+    const std::string label = labelOf(o);
+    if (!o.toggle) return label;
+    return label + (o.toggle->isOn ? ", on" : ", off");
+}
+
 std::string labelOf(const SceneObject& o) {
     if (o.graphic && o.graphic->kind == Graphic::Kind::Text && !o.graphic->text.empty()) return o.graphic->text;
     for (auto& c : o.children())
@@ -66,6 +75,11 @@ SceneObject* Focus::focused(Engine& engine) {
 }
 
 void Focus::step(Engine& engine, InputState& input) {
+    // A switch pressed with a key says where it went once the press has flipped it.
+    if (flipped_) {
+        if (SceneObject* o = focused(engine); o == flipped_ && o->toggle) readAloud(engine, spokenOf(*o));
+        flipped_ = nullptr;
+    }
     if (play_ != Play::None) {
         writePlayed(engine, input);
         return;
@@ -201,7 +215,10 @@ bool Focus::writePlayed(Engine& engine, InputState& input) {
     input.touchCount = down ? 1 : 0;
     input.pointer = pointer_;
     ++phase_;
-    if (!down) play_ = Play::None;
+    if (!down) {
+        if (play_ == Play::Tap && focused_ && focused_->toggle) flipped_ = focused_;
+        play_ = Play::None;
+    }
     return down;
 }
 
@@ -211,11 +228,7 @@ void Focus::focus(Engine& engine, SceneObject* control) {
     if (!control) return;
     const std::string label = labelOf(*control);
     engine.trace().emit("focus", {{"on", focusedPath_}, {"label", label}});
-    // A switch is read with its state: "Music, on".
-    if (control->toggle)
-        readAloud(engine, label + (control->toggle->isOn ? ", on" : ", off"));
-    else
-        readAloud(engine, label);
+    readAloud(engine, spokenOf(*control));
 }
 
 void Focus::drawRing(Engine& engine, DrawList& list) {

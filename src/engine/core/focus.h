@@ -38,7 +38,7 @@ public:
 
     /// A new scene: nothing of the last one holds the focus (its objects are gone, and a new
     /// one may live where one of them did).
-    void sceneChanged() { focused_ = nullptr; focusedPath_.clear(); play_ = Play::None; }
+    void sceneChanged() { focused_ = flipped_ = nullptr; focusedPath_.clear(); play_ = Play::None; }
     /// The focused control, if it is still one that can take the focus.
     SceneObject* focused(Engine& engine);
     bool shown() const { return shown_; }
@@ -62,6 +62,7 @@ private:
     Vec2 from_, pointer_;
     double sinceStep_ = 0;       ///< one-switch: unscaled seconds the focus has rested
     bool switchHeld_ = false;    ///< one-switch: a tap is down; it counts once
+    SceneObject* flipped_ = nullptr;  ///< a switch a played press just let go over: read its new state
 };
 
 }  // namespace fh
