@@ -27,7 +27,7 @@ struct DrawItem {
     Graphic::Align align = Graphic::Align::Centre;
     bool wrap = false;
     const std::vector<Vec2>* points = nullptr;  ///< Polygon, local units
-    Vec2 pointScale{1, 1};         ///< Polygon: world scale applied to points
+    Vec2 pointScale{1, 1};         ///< Polygon: world scale applied to points (x unsigned: flipX mirrors)
     int layer = 0;                 ///< the object's draw layer (the list is already sorted by it)
     int sequence = 0;              ///< emission order, which keeps tree order within a layer
 };

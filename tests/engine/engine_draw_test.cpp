@@ -174,7 +174,8 @@ TEST_F(DrawList, ButtonsShowTheMouseOverThemAndThePressHoldingThem) {
 
 // A turned or mirrored group turns its parts with it, so a composed picture turns as one:
 // each part's place turns about the group's centre and its own turn adds to the group's
-// (taken away under a mirror, as a mirror image turns the other way).
+// (taken away under a mirror, as a mirror image turns the other way). A mirrored polygon is
+// mirrored once, by flipX, not again by its points' scale.
 TEST_F(DrawList, AGroupsTurnReachesItsParts) {
     struct Case {
         const char* name;
@@ -212,6 +213,7 @@ TEST_F(DrawList, AGroupsTurnReachesItsParts) {
         EXPECT_NEAR(item->position.y, c.position.y, 1e-3);
         EXPECT_NEAR(item->rotation, c.turn, 1e-3);
         EXPECT_EQ(item->flipX, c.flipped);
+        EXPECT_GT(item->pointScale.x, 0) << "a mirror is flipX alone: a polygon is not turned back";
         EXPECT_NEAR(engine.drawnRect(part).centre.x, c.position.x, 1e-3) << "pressed where it is drawn";
         EXPECT_NEAR(engine.drawnRect(part).centre.y, c.position.y, 1e-3);
         engine.remove(group);

@@ -121,7 +121,8 @@ struct Walker {
         item.align = g.align;
         item.wrap = g.wrap;
         item.points = &g.points;
-        item.pointScale = scale;
+        // A mirror is drawn by flipX; the points take only the size, or they would turn back.
+        item.pointScale = {sx, scale.y};
         item.layer = o.drawLayer;
         item.sequence = sequence++;
     }
