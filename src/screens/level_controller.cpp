@@ -6,6 +6,7 @@
 
 #include "audio/sound_manager.h"
 #include "platform/camera.h"
+#include "platform/comfort.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "platform/schema.h"
@@ -135,8 +136,9 @@ void LevelController::settleKnock() {
     const double t = engine().time().unscaledTime - knockedAt_;
     constexpr float kAmplitude = 16, kShakesPerSecond = 9;
     constexpr double kPi = 3.14159265358979;
+    // Calm motion keeps the board still: the word alone says it.
     knocked_->animated.offset.x =
-        t < kShakeSeconds ? kAmplitude * static_cast<float>(std::sin(2 * kPi * kShakesPerSecond * t) *
+        t < kShakeSeconds && !comfort().reducedMotion ? kAmplitude * static_cast<float>(std::sin(2 * kPi * kShakesPerSecond * t) *
                                                             (1 - t / kShakeSeconds))
                           : 0.0f;
     if (t < kLockedSeconds) return;
