@@ -246,7 +246,7 @@ TEST_F(SdlRender, TurnedLabelTurnsCounterClockwise) {
 }
 
 TEST_F(SdlRender, LetterboxHidesWhatLiesOutsideTheDesignSpace) {
-    open(720, 1280);  // portrait: bars above and below
+    open(1000, 1000);  // square: bars above and below
     DrawList list;
     list.clear = {200, 100, 50, 255};
     list.items.push_back(
@@ -254,12 +254,31 @@ TEST_F(SdlRender, LetterboxHidesWhatLiesOutsideTheDesignSpace) {
     list.items.push_back(item(K::Rect, {0, 0}, {400, 200}, {0, 255, 0, 255}));
     auto image = shoot(list);
     Color bar{sdl::kLetterboxColour};
-    EXPECT_TRUE(near(image->at(360, 60), bar, 2));
-    EXPECT_TRUE(near(image->at(360, 1220), bar, 2));
+    EXPECT_TRUE(near(image->at(500, 60), bar, 2));
+    EXPECT_TRUE(near(image->at(500, 940), bar, 2));
     Vec2 above = screen({0, 800});
     EXPECT_TRUE(near(image->at(int(above.x), int(above.y)), bar, 2)) << "drawn into the bar";
-    EXPECT_TRUE(near(image->at(20, 640), {200, 100, 50, 255}, 2)) << "the design space is the scene's colour";
-    EXPECT_TRUE(near(image->at(360, 640), {0, 255, 0, 255}, 2));
+    EXPECT_TRUE(near(image->at(20, 500), {200, 100, 50, 255}, 2)) << "the design space is the scene's colour";
+    EXPECT_TRUE(near(image->at(500, 500), {0, 255, 0, 255}, 2));
+}
+
+TEST_F(SdlRender, UprightTheSkyReachesTheTopAndTheInterfaceTheWholeScreen) {
+    open(720, 1280);
+    DrawList list;
+    list.clear = {200, 100, 50, 255};
+    list.items.push_back(item(K::Rect, {0, -900}, {400, 200}, {255, 255, 255, 255}));  // under the world
+    DrawItem panel = item(K::Rect, {0, -900}, {400, 200}, {0, 0, 255, 255});
+    panel.layer = kScreenLayer;
+    panel.position = {-400, -900};
+    list.items.push_back(panel);
+    auto image = shoot(list);
+    EXPECT_TRUE(near(image->at(360, 10), {200, 100, 50, 255}, 2)) << "no bar above the world";
+    Vec2 under = screen({0, -900}), interfaceAt = screen({-400, -900});
+    ASSERT_GT(under.y, screen({0, -540}).y);
+    EXPECT_TRUE(near(image->at(int(under.x), int(under.y)), Color{sdl::kLetterboxColour}, 2))
+        << "the world stays in its view";
+    EXPECT_TRUE(near(image->at(int(interfaceAt.x), int(interfaceAt.y)), {0, 0, 255, 255}, 2))
+        << "the interface is drawn below it";
 }
 
 TEST_F(SdlRender, ScreenshotNeedsARenderedFrame) {

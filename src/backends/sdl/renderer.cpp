@@ -15,8 +15,21 @@ SDL_Rect DrawListRenderer::viewport(const Camera& camera) {
     Vec2 bottomRight = camera.worldToScreen({Camera::kDesignWidth / 2, -Camera::kDesignHeight / 2});
     int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
     int x1 = static_cast<int>(std::lround(bottomRight.x)), y1 = static_cast<int>(std::lround(bottomRight.y));
+    // On a tall screen the sky goes on above the design space, up to the screen's top.
+    if (camera.portrait() && y0 > 0) y0 = 0;
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+
+namespace {
+
+// The screen interface sorts after the world: the index of its first item.
+size_t firstOverlay(const DrawList& list, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (list.items[i].layer >= kScreenLayer) return i;
+    return n;
+}
+
+}  // namespace
 
 void DrawListRenderer::flushShapes() {
     if (!shapes_.indices().empty())
@@ -120,7 +133,15 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
     // Whatever lies outside the design space stays under the bars.
     SDL_RenderSetClipRect(renderer_, &view);
     const float scale = camera.scale();
-    for (const DrawItem& item : list.items) drawItem(item, scale, camera);
+    const size_t overlay = firstOverlay(list, list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        // The interface may use the whole screen, the bars too.
+        if (i == overlay) {
+            flushShapes();
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        drawItem(list.items[i], scale, camera);
+    }
     flushShapes();
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -132,15 +153,22 @@ void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, con
     const PixelBox viewBox{view.x, view.y, view.x + view.w, view.y + view.h};
     const float scale = camera.scale();
     const size_t n = std::min(prints.size(), list.items.size());
+    const size_t overlay = firstOverlay(list, n);
     for (const PixelBox& box : boxes) {
         SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
         background(list, view, &area);
         PixelBox inside = intersect(box, viewBox);
-        if (inside.empty()) continue;
-        SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
-        SDL_RenderSetClipRect(renderer_, &clip);
-        for (size_t i = 0; i < n; ++i)
-            if (prints[i].box.overlaps(inside)) drawItem(list.items[i], scale, camera);
+        if (!inside.empty()) {
+            SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            for (size_t i = 0; i < overlay; ++i)
+                if (prints[i].box.overlaps(inside)) drawItem(list.items[i], scale, camera);
+            flushShapes();
+        }
+        // The interface is clipped to the box only, not to the world's view.
+        SDL_RenderSetClipRect(renderer_, &area);
+        for (size_t i = overlay; i < n; ++i)
+            if (prints[i].box.overlaps(box)) drawItem(list.items[i], scale, camera);
         flushShapes();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

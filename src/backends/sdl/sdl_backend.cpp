@@ -226,8 +226,12 @@ void SdlBackend::poll(InputEvents& input, Camera& camera) {
     if (window_) {
         int pointsW = 0, pointsH = 0;
         SDL_GetWindowSize(window_, &pointsW, &pointsH);
-        if (pointsW > 0 && pointsH > 0)
+        if (pointsW > 0 && pointsH > 0) {
             input_.setPixelRatio(static_cast<float>(width) / pointsW, static_cast<float>(height) / pointsH);
+            // A window's points are what the desktop sizes things in: the interface's
+            // smallest sizes count in them.
+            if (width > 0) camera.setCssPerPixel(static_cast<float>(pointsW) / width);
+        }
         input_.setScreenSize(width, height);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
