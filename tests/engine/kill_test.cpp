@@ -38,7 +38,15 @@ namespace fs = std::filesystem;
 using Store = std::map<std::string, fh::Preferences::Value>;
 
 constexpr int kLanes = 10;
+/// Random kills of the demo. A run costs about 0.8 s of one core (start-up and the first
+/// saves), so a thousand take about two and a half minutes on a busy machine with many
+/// cores (the kills wait for their moment, so the lanes overlap); under the sanitizers,
+/// where every run costs a few times more, fewer are made.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr int kKills = 200;
+#else
+constexpr int kKills = 1000;
+#endif
 /// Rounds of two copies of the game on one folder, both killed in each. Each run costs
 /// about a second of one core (start-up and up to level 2), so on two cores this takes
 /// about three minutes; the faults it guards against showed within a few rounds. Under
