@@ -156,8 +156,12 @@ void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, con
     const size_t overlay = firstOverlay(list, n);
     for (const PixelBox& box : boxes) {
         SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        background(list, view, &area);
         PixelBox inside = intersect(box, viewBox);
+        // A box that the first thing drawn in it paints over whole (the sky) needs no clear.
+        size_t first = 0;
+        while (first < overlay && !prints[first].box.overlaps(inside)) ++first;
+        if (first >= overlay || inside.area() != box.area() || !paintsOver(list.items[first], camera, box))
+            background(list, view, &area);
         if (!inside.empty()) {
             SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
             SDL_RenderSetClipRect(renderer_, &clip);
@@ -172,6 +176,20 @@ void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, con
         flushShapes();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool DrawListRenderer::paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box) {
+    // An upright, square-cornered, unoutlined rectangle or gradient, opaque in every corner:
+    // its pixels replace whatever lay under them. Every pixel of the box must lie inside it
+    // with a pixel to spare.
+    using K = Graphic::Kind;
+    if (item.kind != K::Rect && item.kind != K::Gradient) return false;
+    if (item.rotation != 0 || item.cornerRadius != 0 || item.outline != 0 || item.color.a != 255) return false;
+    if (item.kind == K::Gradient && item.color2.a != 255) return false;
+    const Vec2 c = camera.worldToScreen(item.position);
+    const float halfW = item.size.x * camera.scale() / 2, halfH = item.size.y * camera.scale() / 2;
+    return c.x - halfW <= box.x0 - 1 && c.x + halfW >= box.x1 + 1 && c.y - halfH <= box.y0 - 1 &&
+           c.y + halfH >= box.y1 + 1;
 }
 
 PixelBox DrawListRenderer::footprint(const DrawItem& item, const ScreenTransform& t) {

@@ -48,6 +48,7 @@ private:
     void background(const DrawList& list, const SDL_Rect& view, const SDL_Rect* area);
     void drawItem(const DrawItem& item, float scale, const Camera& camera);
     PixelBox footprint(const DrawItem& item, const ScreenTransform& t);
+    static bool paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box);
     void drawEmoji(const DrawItem& item, const ScreenTransform& t);
     void drawText(const DrawItem& item, const ScreenTransform& t);
     void copy(SDL_Texture* texture, Vec2 centre, float width, float height, const DrawItem& item, Color tint);
