@@ -8,7 +8,7 @@
 namespace fh {
 
 /// Lists and objects within each other, the outermost counted: the deepest of the game's
-/// own files (a level scene, the HUD) nests 12, so 64 leaves room and still keeps every
+/// own files (the HUD) nests 14, so 64 leaves room and still keeps every
 /// walk over the data (merging, layering stations, building) far from the stack's end.
 constexpr int kMaxDataNesting = 64;
 

@@ -16,7 +16,7 @@ namespace fh {
 void mergeObject(nlohmann::json& base, const nlohmann::json& over);
 
 /// How big a scene may grow once its prefabs are laid in. The game's largest scene (Level5)
-/// makes 903 objects as the expander counts them, its deepest object is 7 levels down (a
+/// makes 921 objects as the expander counts them, its deepest object is 7 levels down (a
 /// part of an option's picture in the HUD) and prefabs go 2 within each other (an option's
 /// picture in a station's options). The limits leave ample room, and stop a prefab that
 /// holds ten copies of one that holds ten copies of... before it fills the memory, and an
