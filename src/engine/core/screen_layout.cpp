@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "platform/camera.h"
@@ -216,6 +217,21 @@ void walk(SceneObject& o, const Camera& camera) {
 
 }  // namespace
 
-void layOutScreen(SceneObject& root, const Camera& camera) { walk(root, camera); }
+void layOutScreen(SceneObject& root, const Camera& camera) {
+    // The layout depends only on the screen and on which objects there are: a frame that
+    // changed neither has nothing to lay out again.
+    static struct {
+        const SceneObject* root = nullptr;
+        int width = 0, height = 0;
+        float css = 0;
+        uint64_t changes = 0;
+    } last;
+    const uint64_t changes = SceneObject::treeChanges();
+    if (last.root == &root && last.width == camera.screenWidth() && last.height == camera.screenHeight() &&
+        last.css == camera.cssPerPixel() && last.changes == changes)
+        return;
+    walk(root, camera);
+    last = {&root, camera.screenWidth(), camera.screenHeight(), camera.cssPerPixel(), changes};
+}
 
 }  // namespace fh
