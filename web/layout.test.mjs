@@ -173,6 +173,7 @@ const screens = [
   { width: 390, height: 844, name: '390x844' },
   { width: 568, height: 320, name: '568x320' },
   { width: 844, height: 390, name: '844x390' },
+  { width: 1024, height: 768, name: '1024x768' },  // a tablet
 ];
 
 for (const view of screens) {
@@ -226,7 +227,8 @@ for (const view of screens) {
     });
 }
 
-test('portrait 390x844: the right object dropped on the hurdle clears the station', { timeout: 120000 }, async () => {
+test('portrait 390x844: a wrong object fails with a fail panel large enough to touch, the right one clears the station',
+  { timeout: 150000 }, async () => {
   const player = await phone(390, 844);
   try {
     let mark = player.events.length;
@@ -242,6 +244,17 @@ test('portrait 390x844: the right object dropped on the hurdle clears the statio
     const zone = await locate(player, 2);
     const option = await locate(player, 1, '', 3);
     assert.ok(zone.y < option.y, `the drop zone (${zone.y}) is not above the panel (${option.y})`);
+    // The toy car is no help: the fail panel, then Continue back to the objects.
+    mark = player.events.length;
+    await dragOption(player, 4);
+    await waitForEvent(player, mark, 'trigger', { name: 'LevelFailed' });
+    await player.page.waitForTimeout(1200);
+    const fail = await checkScreen(player, 'fail panel', [['ContinueButton', -1], ['RestartButton', -1],
+      ['LevelMenuButton', -1], ['MainMenuButton', -1]], { width: 390, height: 844 });
+    console.log(`# 390x844 fail panel: ${JSON.stringify(fail)}`);
+    await shot(player, '390x844-fail');
+    await tap(player, 'ContinueButton');
+    await player.page.waitForTimeout(1500);
     mark = player.events.length;
     await dragOption(player, 3);
     await waitForEvent(player, mark, 'trigger', { name: 'Correct' });
