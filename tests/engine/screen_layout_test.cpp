@@ -37,6 +37,8 @@ constexpr const char* kScene = R"([
           {"name": "A", "position": [-450, 0], "size": [150, 150], "button": {},
            "children": [{"name": "Label", "position": [0, -100], "size": [220, 40],
                          "graphic": {"kind": "text", "text": "Bucket", "fontSize": 28}}]},
+          {"name": "Objective", "position": [0, 170], "size": [1380, 76],
+           "graphic": {"kind": "text", "text": "A big smelly dung hill blocks the path.", "fontSize": 30, "wrap": true}},
           {"name": "B", "position": [-150, 0], "size": [150, 150], "button": {}},
           {"name": "C", "position": [150, 0], "size": [150, 150], "button": {}},
           {"name": "D", "position": [450, 0], "size": [150, 150], "button": {}}
@@ -132,6 +134,10 @@ TEST_F(ScreenLayout, OnPhonesEveryControlAndTextIsLargeEnoughOnScreenAndPressabl
         }
         EXPECT_GE(textCss("HUD/Title"), 12 - 1e-3);
         EXPECT_GE(textCss("HUD/Panel/Grid/Group/A/Label"), 12 - 1e-3);
+        // A wrapped text grows its letters, not the width it wraps in.
+        EXPECT_GE(textCss("HUD/Panel/Grid/Group/Objective"), 12 - 1e-3);
+        EXPECT_NEAR(onScreen("HUD/Panel/Grid/Group/Objective").size.x,
+                    1380 * std::fabs(drawnPlacement(at("HUD/Panel/Grid/Group")).scale.x) * engine.camera().scale(), 0.5);
         // The dim behind a menu covers the whole screen, whatever its shape.
         const Rect dim = onScreen("HUD/Menu/Dim");
         EXPECT_NEAR(dim.size.x, s.w, 0.5);

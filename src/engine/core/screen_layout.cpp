@@ -145,6 +145,9 @@ void place(SceneObject& o, const Screen& s, Vec2 origin, Vec2 unitScale, float p
         if (text > 0 && text < s.minText) {
             const float grow = s.minText / text;
             o.localScale = {o.localScale.x * grow, o.localScale.y * grow};
+            // A wrapped text keeps the width it wraps in (a bar's objective) and takes
+            // another line instead of running past its panel.
+            if (o.graphic->wrap) o.size.x /= grow;
             units = {units.x * grow, units.y * grow};
             grew = true;
         }
