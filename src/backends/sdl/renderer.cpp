@@ -17,6 +17,12 @@ SDL_Rect DrawListRenderer::viewport(const Camera& camera) {
     int x1 = static_cast<int>(std::lround(bottomRight.x)), y1 = static_cast<int>(std::lround(bottomRight.y));
     // On a tall screen the sky goes on above the design space, up to the screen's top.
     if (camera.portrait() && y0 > 0) y0 = 0;
+    // Only what lies on the screen: a tall screen's view runs past its sides, and no box
+    // drawn or copied to the window may.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, camera.screenWidth());
+    y1 = std::min(y1, camera.screenHeight());
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
