@@ -13,48 +13,57 @@ using nlohmann::json;
 
 namespace {
 
+void mergeInto(json& base, json&& over);
+
 /// Merges the items of `over` into `base` where their `key` values match, else appends them.
-void mergeList(json& base, const json& over, const char* key, bool deep) {
+/// What `over` holds is moved, not copied: a scene's objects are merged once each.
+void mergeList(json& base, json&& over, const char* key, bool deep) {
     if (!base.is_array() || !over.is_array()) {
-        base = over;
+        base = std::move(over);
         return;
     }
-    for (const json& item : over) {
+    for (json& item : over) {
         json* match = nullptr;
-        if (item.is_object() && item.contains(key))
-            for (json& b : base)
-                if (b.is_object() && b.value(key, json()) == item[key]) {
-                    match = &b;
-                    break;
-                }
+        if (item.is_object())
+            if (auto k = item.find(key); k != item.end())
+                for (json& b : base)
+                    if (b.is_object() && b.value(key, json()) == *k) {
+                        match = &b;
+                        break;
+                    }
         if (!match)
-            base.push_back(item);
+            base.push_back(std::move(item));
         else if (deep)
-            mergeObject(*match, item);
+            mergeInto(*match, std::move(item));
         else  // a behaviour's fields replace the base's one by one
-            for (auto it = item.begin(); it != item.end(); ++it) (*match)[it.key()] = it.value();
+            for (auto it = item.begin(); it != item.end(); ++it) (*match)[it.key()] = std::move(it.value());
+    }
+}
+
+void mergeInto(json& base, json&& over) {
+    if (!base.is_object() || !over.is_object()) {
+        base = std::move(over);
+        return;
+    }
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        const std::string& k = it.key();
+        auto b = base.find(k);
+        if (b == base.end())
+            base[k] = std::move(it.value());
+        else if (k == "children")
+            mergeList(*b, std::move(it.value()), "name", true);
+        else if (k == "behaviours")
+            mergeList(*b, std::move(it.value()), "type", false);
+        else if (it.value().is_object() && b->is_object())
+            mergeInto(*b, std::move(it.value()));
+        else
+            *b = std::move(it.value());
     }
 }
 
 }  // namespace
 
-void mergeObject(json& base, const json& over) {
-    if (!base.is_object() || !over.is_object()) {
-        base = over;
-        return;
-    }
-    for (auto it = over.begin(); it != over.end(); ++it) {
-        const std::string& k = it.key();
-        if (k == "children" && base.contains(k))
-            mergeList(base[k], it.value(), "name", true);
-        else if (k == "behaviours" && base.contains(k))
-            mergeList(base[k], it.value(), "type", false);
-        else if (it.value().is_object() && base.contains(k) && base[k].is_object())
-            mergeObject(base[k], it.value());
-        else
-            base[k] = it.value();
-    }
-}
+void mergeObject(json& base, const json& over) { mergeInto(base, json(over)); }
 
 void PrefabExpander::add(const std::string& name, const std::string& file) {
     json p = parseDataJson(readDataFile(file), file);
@@ -87,9 +96,8 @@ json PrefabExpander::expand(const json& object, const DataSite& site, Walk& walk
         const std::string& name = object["name"].get_ref<const std::string&>();
         here.path = site.path.empty() ? name : site.path + "/" + name;
     }
-    json own = object;
     json result = json::object();
-    if (auto p = own.find("prefab"); p != own.end()) {
+    if (auto p = object.find("prefab"); p != object.end()) {
         if (!p->is_string()) here.fail("prefab", "expected a prefab name");
         std::string name = p->get<std::string>();
         auto it = prefabs_.find(name);
@@ -101,18 +109,29 @@ json PrefabExpander::expand(const json& object, const DataSite& site, Walk& walk
         walk.prefabs.push_back(name);
         result = expand(it->second.data, DataSite{it->second.file, ""}, walk, depth);
         walk.prefabs.pop_back();
-        own.erase("prefab");
     }
-    if (auto c = own.find("children"); c != own.end()) {
-        if (!c->is_array()) here.fail("children", "expected a list of objects");
-        if (!c->empty() && depth >= kMaxObjectDepth)
-            here.fail("children", "objects within objects deeper than " + std::to_string(kMaxObjectDepth));
-        for (json& child : *c) {
-            count(walk);
-            child = expand(child, here, walk, depth + 1);
+    // The object's own keys, its children laid out in turn: each is copied once, not
+    // once for every object above it.
+    json own = json::object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "prefab") continue;
+        if (key != "children") {
+            own[key] = it.value();
+            continue;
         }
+        const json& children = it.value();
+        if (!children.is_array()) here.fail("children", "expected a list of objects");
+        if (!children.empty() && depth >= kMaxObjectDepth)
+            here.fail("children", "objects within objects deeper than " + std::to_string(kMaxObjectDepth));
+        json laid = json::array();
+        for (const json& child : children) {
+            count(walk);
+            laid.push_back(expand(child, here, walk, depth + 1));
+        }
+        own[key] = std::move(laid);
     }
-    mergeObject(result, own);
+    mergeInto(result, std::move(own));
     return result;
 }
 
