@@ -202,4 +202,37 @@ TEST(SdlWindow, RealPointerDragsAnObjectAndTapsAToggle) {
     fs::remove_all(dir);
 }
 
+TEST(SdlWindow, ResizingToAnyShapeMidRunKeepsTheGameGoing) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display (run through tests/backends/window_test.sh)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    fs::path dir = scratchDir("resize");
+    const std::string shot = (dir / "tall.png").string();
+    pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        std::string data = (dir / "data").string();
+        execl(FH_GAME_BINARY, FH_GAME_BINARY, "--data-dir", data.c_str(), "--seconds", "7", "--screenshot",
+              (shot + "@6.5").c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    // Sizes that grow and shrink faster than the game sees them, ending upright: the
+    // server's size runs ahead of the events the game has read.
+    std::string resize =
+        "set -e; w=$(xdotool search --sync --onlyvisible --pid " + std::to_string(game) + " | head -n1); sleep 1; "
+        "for s in 900x800 500x900 1600x500 400x400 1280x720 700x1000 320x568 1500x900; do "
+        "xdotool windowsize $w ${s%x*} ${s#*x}; sleep 0.05; done; xdotool windowsize $w 480 900";
+    std::ofstream(dir / "resize.sh") << resize << "\n";
+    int xdotool = std::system(("timeout 20 sh " + (dir / "resize.sh").string()).c_str());
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_EQ(xdotool, 0) << "xdotool could not drive the window";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the game ended by itself after the resizes";
+    Image image(shot);
+    ASSERT_TRUE(image.loaded());
+    EXPECT_EQ(image.width(), 480);
+    EXPECT_EQ(image.height(), 900);
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -96,6 +96,8 @@ private:
     bool backCurrent_ = false;  // the back buffer holds what the window shows
     bool exposed_ = false;      // the window lost its pixels and needs all of them again
     int shownWidth_ = 0, shownHeight_ = 0;
+    int steadyFrames_ = 0;  // frames in a row drawn at the same size
+    static constexpr int kSteadyFramesToCopy = 5;
     bool targetsFailed_ = false;
     bool rendered_ = false;
     // Fullscreen as this game set it, and the window's size before: without a window manager
@@ -305,7 +307,12 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     // Redrawing most of the screen in boxes, or into the texture and copying it out,
     // costs more than drawing it all at once.
     const bool still = damaged * 10 <= screen.area() * 6;
-    if (windowCopy_) {
+    // Sizes settle over a few frames after a resize (the server, SDL's events and the
+    // driver's buffer each catch up in turn); until then the frame is swapped whole.
+    steadyFrames_ = (width == shownWidth_ && height == shownHeight_) ? steadyFrames_ + 1 : 0;
+    const bool copyable = windowCopy_ && steadyFrames_ >= kSteadyFramesToCopy && windowCopy_->sizeIs(width, height);
+    if (!copyable) backCurrent_ = false;
+    if (copyable) {
         if (still && backCurrent_) {
             if (!damage_.empty()) draw_->drawBoxes(list, frameCamera, next_, damage_);
         } else {

@@ -10,6 +10,8 @@ namespace fh::sdl {
 namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+constexpr int kGlxWidth = 0x801D;         // GLX_WIDTH
+constexpr int kGlxHeight = 0x801E;        // GLX_HEIGHT
 
 bool hasWord(const char* list, const char* word) {
     if (!list) return false;
@@ -35,7 +37,8 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
     auto currentDrawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     auto copy = reinterpret_cast<CopyFn>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    if (!extensions || !currentDrawable || !getString || !copy) return nullptr;
+    auto query = reinterpret_cast<QueryFn>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+    if (!extensions || !currentDrawable || !getString || !copy || !query) return nullptr;
     // The renderer's context must be GLX's, on this very window.
     if (currentDrawable() != wm.info.x11.window) return nullptr;
     if (!hasWord(extensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display)), "GLX_MESA_copy_sub_buffer"))
@@ -45,6 +48,7 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
     if (!name || (!std::strstr(name, "llvmpipe") && !std::strstr(name, "softpipe"))) return nullptr;
     auto result = std::make_unique<WindowCopy>();
     result->copy_ = copy;
+    result->query_ = query;
     result->display_ = wm.info.x11.display;
     result->drawable_ = wm.info.x11.window;
     return result;
@@ -59,6 +63,13 @@ void WindowCopy::copy(const PixelBox& box, int outputHeight) {
     if (box.empty()) return;
     // GLX counts rows from the bottom.
     copy_(display_, drawable_, box.x0, outputHeight - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+bool WindowCopy::sizeIs(int width, int height) const {
+    unsigned w = 0, h = 0;
+    query_(display_, drawable_, kGlxWidth, &w);
+    query_(display_, drawable_, kGlxHeight, &h);
+    return w == static_cast<unsigned>(width) && h == static_cast<unsigned>(height);
 }
 
 }  // namespace fh::sdl

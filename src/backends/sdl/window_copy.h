@@ -20,10 +20,16 @@ public:
     /// Sends `box` (screen pixels, origin top left) of the back buffer to the window; the
     /// renderer's queued drawing must already be flushed.
     void copy(const PixelBox& box, int outputHeight);
+    /// Whether the X server's window is `width` x `height` right now. While a resize is
+    /// under way the server's size runs ahead of the one SDL has told the game, and a copy
+    /// of a box the window no longer has is an X error that ends the program.
+    bool sizeIs(int width, int height) const;
 
 private:
     using CopyFn = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    using QueryFn = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
     CopyFn copy_ = nullptr;
+    QueryFn query_ = nullptr;
     void* display_ = nullptr;
     unsigned long drawable_ = 0;
 };
