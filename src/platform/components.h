@@ -56,6 +56,12 @@ struct Button {
     bool interactable = true;
     Binding onPointerDown;
     Binding onClick;
+    /// Optional: what reading aloud calls the control ("Level 1"), said before its label
+    /// or its state ("Level 1, Play"). A control with one keeps the focus while it takes no
+    /// press, so a locked one still says what it is.
+    std::string say;
+    /// Set by the screen that owns the control: said in place of its label ("locked").
+    std::string sayState;
 };
 
 struct Toggle {

@@ -101,18 +101,26 @@ void LevelController::paint() {
         auto lock = [button] {
             if (button) button->interactable = false;
         };
+        // Read aloud after the level's name: its label ("Play") while it is the one to play.
+        auto say = [button](const char* state) {
+            if (button) button->sayState = state;
+        };
         const int cleared = CurrentClearLevel(engine().prefs());
         if (i < cleared) {
             show(unlockLevel);
+            say("cleared");
         } else if (i == cleared) {
             show(openLevel);
+            say("");
         } else {
             show(lockLevel);
             lock();
+            say("locked");
         }
         if (i >= kPlayableLevels) {
             show(comingLevel);
             lock();
+            say("coming soon");
         }
     }
 }

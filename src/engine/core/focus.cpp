@@ -42,9 +42,12 @@ bool carries(const SceneObject& o) {
 // its name.
 std::string labelOf(const SceneObject& o);
 
-// What is read aloud for a control: its label, a switch with its state ("Music, on").
+// What is read aloud for a control: its label, a switch with its state ("Music, on"), a
+// button with a name of its own that name first ("Level 1, Play", "Level 3, locked").
 std::string spokenOf(const SceneObject& o) {
     const std::string label = labelOf(o);
+    if (o.button && !o.button->say.empty())
+        return o.button->say + ", " + (o.button->sayState.empty() ? label : o.button->sayState);
     if (!o.toggle) return label;
     return label + (o.toggle->isOn ? ", on" : ", off");
 }

@@ -97,13 +97,20 @@ std::vector<SceneObject*> Engine::focusableControls() {
     Impl& m = *impl_;
     m.queried.clear();
     collectActive(*root_, m.queried);
+    // A button with a spoken name that takes no press (a locked level) keeps its place in
+    // the order: its press goes out as a tap the screen answers, and its name says why.
+    auto named = [](const SceneObject& o) { return o.button && !o.button->say.empty(); };
     std::vector<SceneObject*> candidates;
     for (SceneObject* o : m.queried)
-        if (isControl(*o) && isVisible(*o) && doesSomething(*o)) candidates.push_back(o);
+        if ((isControl(*o) || named(*o)) && isVisible(*o) && doesSomething(*o)) candidates.push_back(o);
+    collectScrollBars(*this, m.queried, m.scrollBars);
+    std::vector<const SceneObject*> bars = m.scrollBars;
     std::vector<std::pair<Vec2, SceneObject*>> out;
     for (SceneObject* o : candidates) {
         const Vec2 centre = drawnRect(*o).centre;
-        if (controlAt(centre) == o) out.emplace_back(centre, o);
+        const bool reached = isControl(*o) ? controlAt(centre) == o
+                                           : !clippedAt(*this, bars, *o, centre) && !controlAt(centre);
+        if (reached) out.emplace_back(centre, o);
     }
     // Reading order: rows from the top (world y is up), left to right within a row.
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {

@@ -231,10 +231,11 @@ std::unique_ptr<SceneObject> ObjectBuilder::build(const ObjectDef& def, const st
                     o.layout = std::make_unique<Layout>(readLayout(site, v));
                 } else if (k == "button") {
                     o.button = std::make_unique<Button>();
-                    eachKey(site, "button.", v, {"interactable", "onClick", "onPointerDown", "arg"},
+                    eachKey(site, "button.", v, {"interactable", "onClick", "onPointerDown", "arg", "say"},
                             [&](const std::string& bk, const json& bv) {
                                 if (bk == "interactable")
                                     o.button->interactable = boolean(site, "button." + bk, bv);
+                                if (bk == "say") o.button->say = text(site, "button." + bk, bv);
                                 if (bk == "arg") buttonArg = whole(site, "button." + bk, bv);
                             });
                 } else if (k == "toggle") {
