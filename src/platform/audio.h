@@ -97,6 +97,10 @@ public:
     void synthesiseInBackground(bool background);
     /// Returns once every clip is made.
     void waitForClips();
+    /// A scene of `sceneFile` is starting: with sounds made in the background, its level's
+    /// own sounds are made now and those of the other levels let go (any still sounding
+    /// are kept), so only one level's sounds are held. Nothing changes otherwise.
+    void keepClipsFor(const std::string& sceneFile);
     const Clip* clip(const std::string& name) const;  ///< nullptr when unknown; maybe still being made
     std::vector<std::string> clipNames() const;
 

@@ -68,6 +68,38 @@ TEST_F(ClipLibraryFiles, LateClipsComeOutAsTheyDoWhenAllAreMadeAtOnce) {
     EXPECT_EQ(now.find("tune")->channels, 2) << "a tune is in stereo";
 }
 
+TEST_F(ClipLibraryFiles, OnlyTheLevelBeingPlayedHoldsItsSounds) {
+    ClipLibrary now, late;
+    now.load(files);
+    late.setDeferred(true);
+    late.load(files);
+    const std::string level1 = ClipLibrary::levelOf(files[1]), level2 = ClipLibrary::levelOf(files[2]);
+    EXPECT_EQ(level1, (root / "levels/L1/").string());
+    EXPECT_EQ(ClipLibrary::levelOf(files[0]), "") << "the menus' sounds belong to no level";
+    const auto nothingSounds = [](const Clip*) { return false; };
+    late.keepLevel(level1, nothingSounds);
+    late.ensure(late.find("creak1"));
+    EXPECT_EQ(samplesOf(*late.find("creak1")), samplesOf(*now.find("creak1")));
+
+    // Entering level 2 lets level 1's sounds go unless one is still sounding.
+    const Clip* creak1 = late.find("creak1");
+    late.keepLevel(level2, [creak1](const Clip* c) { return c == creak1; });
+    EXPECT_TRUE(creak1->ready()) << "a sound still playing is kept";
+    late.keepLevel(level2, nothingSounds);
+    EXPECT_FALSE(creak1->ready());
+    EXPECT_TRUE(creak1->samples.empty());
+    EXPECT_TRUE(late.find("tap")->ready()) << "the menus' sounds stay";
+    late.ensure(late.find("creak2"));
+    EXPECT_EQ(samplesOf(*late.find("creak2")), samplesOf(*now.find("creak2")));
+
+    // Asked for again, a sound let go is made again, the same as before.
+    late.ensure(creak1);
+    EXPECT_EQ(samplesOf(*creak1), samplesOf(*now.find("creak1")));
+    // Made up front, nothing is ever let go.
+    now.keepLevel(level2, nothingSounds);
+    EXPECT_TRUE(now.find("creak1")->ready());
+}
+
 TEST_F(ClipLibraryFiles, ALibraryGoesAwayWhileItsWorkerIsStillMaking) {
     auto late = std::make_unique<ClipLibrary>();
     late->setDeferred(true);

@@ -129,6 +129,12 @@ void Audio::loadLibrary(const std::string& file) { impl_->clips.load({file}); }
 void Audio::loadLibraries(const std::vector<std::string>& files) { impl_->clips.load(files); }
 void Audio::synthesiseInBackground(bool background) { impl_->clips.setDeferred(background); }
 void Audio::waitForClips() { impl_->clips.waitForAll(); }
+void Audio::keepClipsFor(const std::string& sceneFile) {
+    // Held while clips are let go, so none goes from under a voice being mixed.
+    std::lock_guard<std::mutex> lock(impl_->mixing);
+    impl_->clips.keepLevel(audio::ClipLibrary::levelOf(sceneFile),
+                           [this](const Clip* c) { return impl_->mixer.uses(c); });
+}
 const Clip* Audio::clip(const std::string& name) const { return impl_->clips.find(name); }
 std::vector<std::string> Audio::clipNames() const { return impl_->clips.names(); }
 

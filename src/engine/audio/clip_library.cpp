@@ -11,23 +11,44 @@ namespace {
 
 // What the first screens need: neither the music nor a sound of one level's own stations.
 bool neededFirst(const Recipe& r, const std::string& file) {
-    return !loops(r) && file.find("/levels/") == std::string::npos;
+    return !loops(r) && ClipLibrary::levelOf(file).empty();
 }
 
 }  // namespace
 
-ClipLibrary::~ClipLibrary() { stopWorker(); }
+std::string ClipLibrary::levelOf(const std::string& file) {
+    const size_t at = file.find("/levels/");
+    if (at == std::string::npos) return {};
+    const size_t end = file.find('/', at + 8);
+    return end == std::string::npos ? std::string() : file.substr(0, end + 1);
+}
 
-void ClipLibrary::stopWorker() {
-    if (!worker_.joinable()) return;
-    stop_ = true;
-    worker_.join();
-    stop_ = false;
+ClipLibrary::~ClipLibrary() {
+    stopWorker(level_);
+    stopWorker(music_);
+}
+
+void ClipLibrary::stopWorker(Worker& w) {
+    if (!w.thread.joinable()) return;
+    w.stop = true;
+    w.thread.join();
+    w.stop = false;
+}
+
+void ClipLibrary::startWorker(Worker& w, std::vector<Entry*> queue) {
+    w.queue = std::move(queue);
+    if (w.queue.empty()) return;
+    try {
+        w.thread = std::thread([this, &w] { work(w); });
+    } catch (const std::system_error&) {
+        work(w);  // no threads: made here and now, as before
+    }
 }
 
 void ClipLibrary::load(const std::vector<std::string>& files) {
     waitForAll();  // a worker of an earlier load finishes first
-    stopWorker();
+    stopWorker(level_);
+    stopWorker(music_);
     // Parse and check every file before synthesising anything, so bad data adds no clip.
     std::vector<Recipe> recipes;
     std::vector<const std::string*> from;
@@ -52,9 +73,14 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
         e.recipe = std::move(recipes[i]);
         e.state = Pending;
         e.pending = true;
+        e.level = levelOf(*from[i]);
         byClip_[&e.clip] = &e;
         origin_[e.recipe.name] = *from[i];
-        (deferred_ && !neededFirst(e.recipe, *from[i]) ? later : now).push_back(&e);
+        if (!deferred_ || neededFirst(e.recipe, *from[i]))
+            now.push_back(&e);
+        else if (loops(e.recipe) || e.level.empty())
+            later.push_back(&e);
+        // else a level's own sound: made when its level is entered (keepLevel)
     }
     // Recipes are independent and synthesis is pure, so they share out over a few threads,
     // the long music loops first so no thread is left with one at the end.
@@ -76,15 +102,25 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
     }
     share();
     for (std::thread& t : threads) t.join();
-    if (later.empty()) return;
-    // The music first (the menu plays it at once), then each level's sounds in turn.
-    std::stable_sort(later.begin(), later.end(), [](Entry* a, Entry* b) { return loops(a->recipe) && !loops(b->recipe); });
-    queue_ = std::move(later);
-    try {
-        worker_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-        work();  // no threads: made here and now, as before
+    startWorker(music_, std::move(later));
+}
+
+void ClipLibrary::keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse) {
+    if (!deferred_) return;
+    stopWorker(level_);  // the last level's sounds: whatever it has not made stays to be made
+    std::vector<Entry*> queue;
+    for (auto& [name, e] : clips_) {
+        if (e.level.empty() || loops(e.recipe)) continue;
+        if (e.level == levelFolder) {
+            if (e.state == Pending) queue.push_back(&e);
+            continue;
+        }
+        int ready = Ready;
+        if (inUse(&e.clip) || !e.state.compare_exchange_strong(ready, Pending)) continue;
+        e.pending.store(true, std::memory_order_release);
+        e.clip.samples = ClipSamples();
     }
+    startWorker(level_, std::move(queue));
 }
 
 bool ClipLibrary::claim(Entry& e) {
@@ -104,9 +140,9 @@ void ClipLibrary::make(Entry& e) {
     made_.notify_all();
 }
 
-void ClipLibrary::work() {
-    for (Entry* e : queue_) {
-        if (stop_) return;
+void ClipLibrary::work(Worker& w) {
+    for (Entry* e : w.queue) {
+        if (w.stop) return;
         if (claim(*e)) make(*e);
     }
 }

@@ -1,12 +1,14 @@
 // The clip library: every clip of the sound library files, synthesised from its recipe and
 // found by name. In a window the game need not wait for all of them: the clips of the
-// menus and the HUD are made before load() returns, the music and each level's own sounds
-// on a worker thread after it. A one-shot asked for before its clip is made is made on
-// the spot (or waited for, when the worker has it in hand); music that is not made yet
-// starts as soon as it is.
+// menus and the HUD are made before load() returns, the music on a worker thread after it,
+// and a level's own sounds on a worker when the level is entered (those of the other
+// levels are let go then, so only one level's sounds are held). A one-shot asked for
+// before its clip is made is made on the spot (or waited for, when a worker has it in
+// hand); music that is not made yet starts as soon as it is.
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +44,14 @@ public:
     /// Returns once every clip has its samples.
     void waitForAll();
 
+    /// With deferred loads: the sounds of the level whose files sit under `levelFolder`
+    /// (levelOf of one of its files; empty for a screen of no level) are made on a worker
+    /// from now, and those of every other level that `inUse` does not claim are let go,
+    /// to be made again when asked for. Does nothing when every clip is made at load.
+    void keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse);
+    /// The level folder a data file belongs to (".../levels/L2/"), or "" outside the levels.
+    static std::string levelOf(const std::string& file);
+
 private:
     enum State : int { Pending, Working, Ready };
     struct Entry {
@@ -49,21 +59,27 @@ private:
         Recipe recipe;
         std::atomic<bool> pending{false};  // what the mixer looks at
         std::atomic<int> state{Ready};
+        std::string level;  // levelOf its file: "" for the menus' and the HUD's
     };
 
     bool claim(Entry& e);  // Pending -> Working; false when someone else has it
     void make(Entry& e);   // synthesises a claimed entry and marks it ready
-    void work();           // the worker thread: the deferred entries in order
-    void stopWorker();
+    struct Worker {
+        std::vector<Entry*> queue;  // written before the thread starts
+        std::thread thread;
+        std::atomic<bool> stop{false};
+    };
+    void work(Worker& w);  // a worker thread: its entries in order
+    void stopWorker(Worker& w);
+    void startWorker(Worker& w, std::vector<Entry*> queue);
 
     std::map<std::string, Entry> clips_;         // node-based: clip pointers stay valid as files load
     std::map<std::string, std::string> origin_;  // clip name -> file that defined it
     std::map<const Clip*, Entry*> byClip_;
     bool deferred_ = false;
 
-    std::vector<Entry*> queue_;  // for the worker, written before it starts
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
+    Worker music_;  // the music (and any loop) after the first screens' clips
+    Worker level_;  // the sounds of the level being played
     std::mutex madeLock_;
     std::condition_variable made_;
 };

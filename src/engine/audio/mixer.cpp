@@ -125,6 +125,15 @@ bool MixChannel::stop() {
     return true;
 }
 
+bool MixChannel::uses(const Clip* clip) const {
+    if (main_.clip == clip) return true;
+    for (const Sounding& v : voices_)
+        if (v.clip == clip) return true;
+    for (const Sounding& v : fading_)
+        if (v.clip == clip) return true;
+    return false;
+}
+
 void MixChannel::playOneShot(const Clip* clip, float volume, float pan) {
     if (!clip || (clip->ready() && clip->samples.empty())) return;
     Sounding* slot = &voices_[0];

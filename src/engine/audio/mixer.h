@@ -70,6 +70,8 @@ public:
     /// Adds this channel's next `frames` stereo frames into `out` and advances; a muted
     /// channel advances the same, silently.
     void mixInto(float* out, int frames);
+    /// Whether `clip` is this channel's clip or sounds in it, fading included.
+    bool uses(const Clip* clip) const;
 
 private:
     enum class State { Stopped, Playing, Paused };
@@ -97,6 +99,7 @@ public:
     /// The global pause: fades both channels out and then freezes their positions.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    bool uses(const Clip* clip) const { return music_.uses(clip) || effects_.uses(clip); }
 
     /// Mixes the next `frames` stereo frames (2 x frames floats) into `out`. Never allocates.
     void mix(float* out, int frames);

@@ -180,6 +180,8 @@ void Engine::changeScene(const std::string& name, int position) {
     activePosition_ = position;
     // The scene's own rate; a behaviour's start step may still ask for another.
     time_.targetFrameRate = scenes_->frameRate(name);
+    // A level's own sounds are held only while it is played.
+    audio_.keepClipsFor(scenes_->file(name));
     {
         ++impl_->building;
         struct Done {

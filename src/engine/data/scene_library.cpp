@@ -109,6 +109,11 @@ int SceneLibrary::frameRate(const std::string& name) const {
     return it == impl_->scenes.end() ? SceneData{}.frameRate : it->second->frameRate;
 }
 
+std::string SceneLibrary::file(const std::string& name) const {
+    auto it = impl_->scenes.find(name);
+    return it == impl_->scenes.end() ? std::string() : it->second->file;
+}
+
 void SceneLibrary::build(const std::string& name, SceneObject& root) {
     auto it = impl_->scenes.find(name);
     if (it == impl_->scenes.end()) throw DataError("no scene \"" + name + "\"");

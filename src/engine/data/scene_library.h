@@ -52,6 +52,8 @@ public:
     int position(const std::string& name) const;  ///< -1 when unknown
     /// The frames a second the scene asks for (30 when it does not say, or is unknown).
     int frameRate(const std::string& name) const;
+    /// The file the scene was read from ("" when unknown).
+    std::string file(const std::string& name) const;
 
     /// Builds the scene's objects under `root` (creation and start steps are the engine's).
     void build(const std::string& name, SceneObject& root);
