@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 
 #include "app/asset_dirs.h"
 #include "app/audio_pull.h"
@@ -91,13 +93,39 @@ int run(const Options& o) {
     if (!o.headless) engine.audio().synthesiseInBackground(true);
     // Every scene is built once now, so bad data stops the game before anything is saved.
     std::string assets = o.assets.empty() ? defaultAssetsDir() : o.assets;
-    try {
+    auto readData = [&] {
         if (o.fixture.empty()) {
             engine.scenes().loadAssets(assets, gameBuildOrder());
         } else {
             engine.scenes().loadLibraries(assets);
             engine.scenes().addSceneFile(o.fixture);
         }
+    };
+    // A window opens while the data is read on another thread: the two take about as long
+    // and neither needs the other (the window only writes to the log, reading never does).
+    // Headless runs and content checks read on this thread alone.
+    std::unique_ptr<Backend> backend;
+    std::string backendFault;
+    std::future<void> reading;
+    if (!o.headless && !o.checkContent) {
+        try {
+            reading = std::async(std::launch::async, readData);
+        } catch (const std::system_error&) {
+            // no threads: the data is read below, before the window
+        }
+    }
+    if (reading.valid()) {
+        try {
+            backend = makeWindowBackend(false, engine.log());
+        } catch (const std::exception& e) {
+            backendFault = e.what();
+        }
+    }
+    try {
+        if (reading.valid())
+            reading.get();
+        else
+            readData();
     } catch (const DataError& e) {
         engine.prefs().setReadOnly(true);
         fail(e.what());
@@ -124,12 +152,18 @@ int run(const Options& o) {
             engine.prefs().setString(key, std::get<std::string>(value));
     }
 
-    std::unique_ptr<Backend> backend;
+    if (!backendFault.empty()) {
+        fail(backendFault);
+        return kFailure;
+    }
     try {
-        if (o.headless && o.screenshots.empty())
+        if (backend) {
+            // opened while the data was read
+        } else if (o.headless && o.screenshots.empty()) {
             backend = std::make_unique<NullBackend>();
-        else
+        } else {
             backend = makeWindowBackend(o.headless, engine.log());
+        }
     } catch (const std::exception& e) {
         fail(e.what());
         return kFailure;
