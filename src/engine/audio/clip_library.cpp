@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <system_error>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/audio_synth.h"
 #include "engine/base/data_error.h"
 
 namespace fh::audio {
 namespace {
+
+// Synthesis works in float buffers several times the size of the clip it makes, over a few
+// threads, each of which leaves its freed buffers in its own pool of the C library's heap:
+// handed back to the system once a round of making is done.
+void giveBackScratch() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // What the first screens need: neither the music nor a sound of one level's own stations.
 bool neededFirst(const Recipe& r, const std::string& file) {
@@ -102,6 +114,7 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
     }
     share();
     for (std::thread& t : threads) t.join();
+    giveBackScratch();
     startWorker(music_, std::move(later));
 }
 
@@ -145,6 +158,7 @@ void ClipLibrary::work(Worker& w) {
         if (w.stop) return;
         if (claim(*e)) make(*e);
     }
+    giveBackScratch();
 }
 
 void ClipLibrary::ensure(const Clip* clip) {
