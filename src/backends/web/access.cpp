@@ -2,7 +2,7 @@
 //  - the texts read aloud go to the page's live region (shell.html), which a screen reader
 //    speaks, whatever the game's own reading switch says;
 //  - the system's wish for calm motion (prefers-reduced-motion) is the default of the game's
-//    own setting;
+//    own setting, followed as it changes while the game runs;
 //  - gamepads, through the browser's Gamepad API: the D-pad or the left stick moves the
 //    focus, A presses, B goes back and Start pauses. Each press reaches the game as the key
 //    of the same name (the page's key codes, pointer_input.cpp), as the desktop's SDL
@@ -28,6 +28,18 @@ EM_JS(void, fh_web_say, (const char* text), {
 EM_JS(int, fh_web_prefers_calm, (), {
   return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
+
+// The system's wish changed while the game runs (the player switched animations off in the
+// phone's settings): the game follows it, unless calm motion was chosen in its own settings.
+EM_JS(void, fh_web_follow_calm, (), {
+  if (typeof matchMedia !== 'function') return;
+  var query = matchMedia('(prefers-reduced-motion: reduce)');
+  var changed = function (e) { Module['_fh_web_calm_changed'](e.matches ? 1 : 0); };
+  if (query.addEventListener) query.addEventListener('change', changed);
+  else if (query.addListener) query.addListener(changed);
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_calm_changed(int reduce) { fh::setSystemReducedMotion(reduce != 0); }
 
 // Polled every 1/60 s while a pad is plugged in. Buttons of the standard mapping: 0 A, 1 B,
 // 9 Start, 12 to 15 the D-pad; the left stick counts past half way and lets go under a
@@ -76,6 +88,7 @@ struct PageAccess {
     PageAccess() {
         fh::setVoice(&say);
         fh::setSystemReducedMotion(fh_web_prefers_calm() != 0);
+        fh_web_follow_calm();
         fh_web_gamepads_start();
     }
 } pageAccess;
