@@ -2,9 +2,9 @@
 """Refuses an include that climbs a layer of the source tree.
 
 Layers, lowest first: platform/ (the interfaces the game sees), engine/ (behind them),
-backends/ (backend.h and one folder per backend, side by side), the game's five rooms,
-and app/ on top. Usage: check_layers.py SRC_DIR; exit 1 with one line per climbing
-include, naming the file and line.
+backends/ (backend.h, one folder per backend side by side, and shared/ for what they
+all use), the game's five rooms, and app/ on top. Usage: check_layers.py SRC_DIR;
+exit 1 with one line per climbing include, naming the file and line.
 """
 import pathlib
 import re
@@ -26,8 +26,9 @@ def allowed(room, sub, target):
     if room == "backends":
         if top == "platform" or target == "backends/backend.h":
             return True
-        # A backend sees only its own folder, never a sibling's.
-        return target.startswith(f"backends/{sub}/")
+        # A backend sees only its own folder and the pieces all backends share, never a
+        # sibling's.
+        return target.startswith(f"backends/{sub}/") or target.startswith("backends/shared/")
     if room in GAME:
         return top == "platform" or top in GAME
     return False

@@ -274,6 +274,38 @@ test('portrait and landscape phones both show the whole letterboxed farm', async
   }
 });
 
+test('a frame drawn again only where it changed has the pixels of the frame drawn whole', async () => {
+  // Each frame drawn in boxes is drawn whole straight after and the two compared, pixel for
+  // pixel: in the menu, a level, its objects panel held open and an object dragged over it.
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const player = await phone(width, height);
+    const { page } = player;
+    await page.goto(origin + '/');
+    await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+    await page.waitForTimeout(300);
+    await page.evaluate(() => { Module.checkBoxes = []; });
+    await page.waitForTimeout(1200);
+    await toFirstStation(player);
+    await holdOptionOverHurdle(player, 1);
+    await touch(player, 'touchCancel');
+    await page.waitForTimeout(500);
+    // The first frame checked starts from pixels drawn in boxes before checking began.
+    const checks = (await page.evaluate(() => Module.checkBoxes)).slice(1);
+    const drawn = await page.evaluate(() => Module.framesDrawn);
+    assert.ok(checks.length > 20, `few frames drawn in boxes: ${checks.length} of ${drawn}`);
+    assert.ok(checks.some((c) => c.boxes > 0 && c.share < 0.5), 'no frame redrew a small part of the screen');
+    const stats = { frames: checks.length, drawn, most: Math.max(...checks.map((c) => c.most)),
+      differ: Math.max(...checks.map((c) => c.differ)), same: checks.filter((c) => !c.differ).length,
+      share: checks.reduce((a, c) => a + c.share, 0) / checks.length };
+    console.log(`${width}x${height} boxes against whole frames: ${JSON.stringify(stats)}`);
+    // Outside the boxes nothing may differ: every change was found. Inside them only the
+    // antialiased fringe of an edge the box cuts may, by a little.
+    const wrong = checks.filter((c) => c.outside > 0 || c.most > 128 || c.differ > 0.01 * c.area);
+    assert.deepEqual(wrong, [], `${width}x${height}: frames drawn in boxes differ from the whole frame`);
+    await player.context.close();
+  }
+});
+
 test('the loading screen counts every file, and a cut download offers a retry that loads the game', async () => {
   // The offline copy would answer in place of the network: this phone has none.
   const player = await phone(844, 390, { serviceWorkers: 'block' });

@@ -1,5 +1,5 @@
 // Measures the browser version as a phone meets it: a 390x844 screen at three device pixels
-// to a CSS pixel, the CPU slowed 4x and 6x. Prints the first frame's time, the bytes sent
+// to a CSS pixel (FH_VIEWPORT=844x390 turns it), the CPU slowed 4x and 6x. Prints the first frame's time, the bytes sent
 // and the frames a second drawn in the main menu and while the farmer walks in level 1.
 // Usage: node measure.mjs [site folder]   (default build-web/site; serves it on 127.0.0.1)
 import { createServer } from 'node:http';
@@ -32,18 +32,20 @@ const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
   args: ['--no-sandbox'] });
 
-// Frames drawn: each starts by clearing the whole canvas.
+// Frames drawn: the page counts them; a build that does not, draws each whole, starting by
+// clearing the whole canvas.
 const countFrames = () => {
-  window.framesDrawn = 0;
+  window.framesWhole = 0;
   const fill = CanvasRenderingContext2D.prototype.fillRect;
   CanvasRenderingContext2D.prototype.fillRect = function (x, y, w, h) {
-    if (x === 0 && y === 0 && w === this.canvas.width && h === this.canvas.height) ++window.framesDrawn;
+    if (x === 0 && y === 0 && w === this.canvas.width && h === this.canvas.height) ++window.framesWhole;
     return fill.call(this, x, y, w, h);
   };
 };
 
 async function run(slowdown) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+  const [width, height] = (process.env.FH_VIEWPORT || '390x844').split('x').map(Number);
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 3,
     isMobile: true, hasTouch: true, serviceWorkers: 'block' });
   await context.addInitScript(countFrames);
   const page = await context.newPage();
@@ -70,9 +72,10 @@ async function run(slowdown) {
   await waitFor((e) => e.event === 'scene' && e.name === 'MainMenu', 'main menu');
   const bytes = sent;
   const fps = async (seconds) => {
-    const a = await page.evaluate(() => [window.framesDrawn, performance.now()]);
+    const frames = () => [Module.framesDrawn ?? window.framesWhole, performance.now()];
+    const a = await page.evaluate(frames);
     await page.waitForTimeout(seconds * 1000);
-    const b = await page.evaluate(() => [window.framesDrawn, performance.now()]);
+    const b = await page.evaluate(frames);
     return (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
   };
   await page.waitForTimeout(1500);

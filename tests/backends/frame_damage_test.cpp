@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backends/sdl/font_files.h"
-#include "backends/sdl/frame_damage.h"
+#include "backends/shared/frame_damage.h"
 #include "backends/sdl/renderer.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"

@@ -1,7 +1,10 @@
 // Placing the draw list on the canvas.
 #include "backends/web/draw_commands.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace fh::web {
 
@@ -15,7 +18,77 @@ namespace {
 // Addresses in the module's 32-bit memory.
 int32_t address(const void* p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// The canvas box around a local box [x0,x1]x[y0,y1] drawn at `c`: mirrored, then turned
+// as the page turns it, grown by `margin` for the edges' antialiased fringe.
+PixelBox placed(const DrawCommand& c, float x0, float y0, float x1, float y1, float margin) {
+    if (c.flipX) {
+        const float a = -x1;
+        x1 = -x0;
+        x0 = a;
+    }
+    const float turn = -c.rotation * 3.14159265358979f / 180.0f;
+    const float cs = c.rotation ? std::cos(turn) : 1.0f, sn = c.rotation ? std::sin(turn) : 0.0f;
+    float lox = 1e30f, loy = 1e30f, hix = -1e30f, hiy = -1e30f;
+    for (float x : {x0, x1})
+        for (float y : {y0, y1}) {
+            const float px = c.x + x * cs - y * sn, py = c.y + x * sn + y * cs;
+            lox = std::min(lox, px), hix = std::max(hix, px);
+            loy = std::min(loy, py), hiy = std::max(hiy, py);
+        }
+    if (!std::isfinite(lox) || !std::isfinite(hix) || !std::isfinite(loy) || !std::isfinite(hiy))
+        return {-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e6f, 1e6f)); };
+    auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -1e6f, 1e6f)) + 1; };
+    return {lo(lox - margin), lo(loy - margin), hi(hix + margin), hi(hiy + margin)};
+}
+
+PixelBox footprint(const DrawItem& item, const DrawCommand& c, const MeasureInk& measure) {
+    const float s = c.scale;
+    switch (item.kind) {
+        case Graphic::Kind::Emoji:
+            if (!c.textLength || c.height * s < 0.5f || (c.color >> 24) == 0 || !item.text) return {};
+            break;
+        case Graphic::Kind::Text:
+            if (!c.textLength || c.fontSize * s < 1 || (c.color >> 24) == 0 || !item.text) return {};
+            break;
+        case Graphic::Kind::Polygon: {
+            if (!item.points || item.points->size() < 3) return {};
+            float halfW = 0, halfH = 0;
+            for (Vec2 p : *item.points) {
+                halfW = std::max(halfW, std::fabs(p.x * c.pointScaleX));
+                halfH = std::max(halfH, std::fabs(p.y * c.pointScaleY));
+            }
+            return placed(c, -halfW * s, -halfH * s, halfW * s, halfH * s, 5);
+        }
+        default: {
+            const float halfW = c.width * s / 2, halfH = c.height * s / 2;
+            return placed(c, -halfW, -halfH, halfW, halfH, 5);
+        }
+    }
+    const Ink ink = measure(c, *item.text);
+    return placed(c, ink.x0, ink.y0, ink.x1, ink.y1, 3);
+}
+
 }  // namespace
+
+void footprints(const DrawList& list, const Frame& frame, const MeasureInk& measure, std::vector<Footprint>& out) {
+    out.clear();
+    const size_t n = std::min(list.items.size(), frame.commands.size());
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& item = list.items[i];
+        const DrawCommand& c = frame.commands[i];
+        Footprint& f = out.emplace_back();
+        f.box = footprint(item, c, measure);
+        // The same item a fraction of a pixel away, or under another zoom, is another look.
+        uint64_t h = lookHash(item);
+        for (float v : {c.x, c.y, c.scale}) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+        f.look = h;
+    }
+}
 
 void encode(const DrawList& list, const Camera& camera, Frame& frame) {
     frame.clear = packColour(list.clear);

@@ -3,8 +3,11 @@
 // the screen, so that a frame costs one call into JavaScript.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
+#include "backends/shared/frame_damage.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/input.h"
@@ -41,5 +44,17 @@ uint32_t packColour(Color c);
 
 /// Fills `frame` from `list` through `camera`; reuses the frame's storage.
 void encode(const DrawList& list, const Camera& camera, Frame& frame);
+
+/// What a picture or a label covers, in canvas pixels around the command's centre, before
+/// it is turned or mirrored (y down). Only the page knows its fonts, so it measures.
+struct Ink {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+using MeasureInk = std::function<Ink(const DrawCommand& command, std::string_view text)>;
+
+/// Each command's footprint for the damage finder: a hash of its look on the canvas and a
+/// box holding every pixel the page may touch drawing it. `list` is the list `frame` was
+/// encoded from.
+void footprints(const DrawList& list, const Frame& frame, const MeasureInk& measure, std::vector<Footprint>& out);
 
 }  // namespace fh::web

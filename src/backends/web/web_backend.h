@@ -4,6 +4,8 @@
 // it on the audio thread 125 ms behind.
 #pragma once
 #include "backends/backend.h"
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "backends/web/draw_commands.h"
@@ -23,7 +25,19 @@ public:
     bool rendered() const { return rendered_; }
 
 private:
+    Ink measure(const DrawCommand& command, std::string_view text);
+
     Frame frame_;
+    // The canvas keeps its pixels between frames: a frame draws again only the boxes where
+    // its list differs from the one shown (frame_damage.h). The page draws a frame whole
+    // whenever its pixels were lost (a resize, a lost context, the page shown again).
+    std::vector<Footprint> shown_, next_;
+    std::vector<PixelBox> damage_;
+    std::vector<int32_t> boxes_;  // footprints then damage, four words a box, as the page reads them
+    int shownWidth_ = 0, shownHeight_ = 0;
+    uint32_t shownClear_ = 0;
+    float shownView_[4] = {};
+    std::unordered_map<uint64_t, Ink> inks_;  // measured pictures and labels
     std::vector<float> audioChunk_;
     bool rendered_ = false;
 };

@@ -10,6 +10,8 @@ mergeInto(LibraryManager.library, {
     syncing: false,
     syncAgain: false,
     firstFrame: false,
+    stale: true,   // the canvas's pixels are not the last frame's: draw the next one whole
+    probe: null,   // a small canvas whose context measures labels
     // Caches; made in fh_web_start (the library's objects are copied into the page as text).
     emoji: null,
     lines: null,
@@ -122,6 +124,110 @@ mergeInto(LibraryManager.library, {
         ctx.closePath();
       }
       return true;
+    },
+
+    // Draws the frame at header word `hw` in `boxCount` boxes (their words follow the
+    // commands' footprints), or whole when that is -1. Each box is cleared, then gets, in
+    // order and clipped to it, every command whose footprint meets it; the screen interface
+    // is clipped to the box only, not to the design space.
+    paint: function (hw, commands, count, boxCount) {
+      var ctx = FHWEB.ctx;
+      var vx = HEAPF32[hw + 1], vy = HEAPF32[hw + 2], vw = HEAPF32[hw + 3], vh = HEAPF32[hw + 4];
+      var clear = FHWEB.css(HEAPU32[hw] | 0xff000000);
+      var firstOverlay = HEAP32[hw + 5], prints = HEAP32[hw + 6] >> 2;
+      var whole = boxCount < 0, W = FHWEB.canvas.width, H = FHWEB.canvas.height;
+      for (var b = 0; b < (whole ? 1 : boxCount); ++b) {
+        var bx0 = 0, by0 = 0, bx1 = W, by1 = H;
+        if (!whole) {
+          var q = prints + 4 * count + 4 * b;
+          bx0 = HEAP32[q]; by0 = HEAP32[q + 1]; bx1 = HEAP32[q + 2]; by1 = HEAP32[q + 3];
+        }
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.save();
+        if (!whole) {
+          ctx.beginPath();
+          ctx.rect(bx0, by0, bx1 - bx0, by1 - by0);
+          ctx.clip();
+        }
+        ctx.fillStyle = 'rgb(8,9,12)';
+        ctx.fillRect(bx0, by0, bx1 - bx0, by1 - by0);
+        ctx.fillStyle = clear;
+        ctx.fillRect(vx, vy, vw, vh);
+        // Whatever lies outside the design space stays under the bars.
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(vx, vy, vw, vh);
+        ctx.clip();
+        for (var i = 0; i < count; ++i) {
+          if (i === firstOverlay) { ctx.restore(); ctx.save(); }
+          if (!whole) {
+            var p = prints + 4 * i;
+            if (!(HEAP32[p] < bx1 && bx0 < HEAP32[p + 2] && HEAP32[p + 1] < by1 && by0 < HEAP32[p + 3])) continue;
+          }
+          FHWEB.drawCommand(ctx, (commands >> 2) + i * 21);
+        }
+        ctx.restore();
+        ctx.restore();
+      }
+    },
+
+    // One command, at word `w` of the module's memory.
+    drawCommand: function (ctx, w) {
+      var css = FHWEB.css;
+      var kind = HEAP32[w], s = HEAPF32[w + 3];
+      var width = HEAPF32[w + 6] * s, height = HEAPF32[w + 7] * s;
+      var color = HEAPU32[w + 8], color2 = HEAPU32[w + 9];
+      var cx = HEAPF32[w + 1], cy = HEAPF32[w + 2];
+      ctx.setTransform(1, 0, 0, 1, cx, cy);
+      var rot = HEAPF32[w + 4], flip = HEAP32[w + 5];
+      if (rot) ctx.rotate(-rot * Math.PI / 180);
+      if (flip) ctx.scale(-1, 1);
+      if (kind === 0) {  // emoji picture, fitted to the rectangle's height
+        var tlen = HEAP32[w + 16];
+        if (!tlen || height < 0.5 || (color >>> 24) === 0) return;
+        var g = FHWEB.glyph(UTF8ToString(HEAP32[w + 15], tlen), height, color);
+        ctx.globalAlpha = (color >>> 24) / 255;
+        ctx.drawImage(g.image, -height * g.aspect / 2, -height / 2, height * g.aspect, height);
+        ctx.globalAlpha = 1;
+      } else if (kind === 1) {  // text label, centred vertically, aligned in its box
+        var size = HEAPF32[w + 12] * s, len = HEAP32[w + 16];
+        if (!len || size < 1 || (color >>> 24) === 0) return;
+        var text = UTF8ToString(HEAP32[w + 15], len);
+        ctx.font = size.toFixed(1) + 'px ' + FHWEB.textFonts;
+        ctx.fillStyle = css(color);
+        ctx.textBaseline = 'middle';
+        var align = HEAP32[w + 13];
+        ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+        var x = align === 0 ? -width / 2 : align === 2 ? width / 2 : 0;
+        var lines = FHWEB.wrapLines(ctx, text, size, HEAP32[w + 14] ? width : 0);
+        var step = size * 1.25, y = -(lines.length - 1) * step / 2;
+        for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], x, y + k * step);
+      } else {  // rectangle, ellipse, gradient, polygon
+        if (!FHWEB.path(ctx, kind, width, height, HEAPF32[w + 11] * s, HEAP32[w + 17], HEAP32[w + 18],
+                        HEAPF32[w + 19], HEAPF32[w + 20], s,
+                        rot || flip ? undefined : cx, rot || flip ? undefined : cy)) return;
+        if (kind === 4) {
+          var grad = ctx.createLinearGradient(0, -height / 2, 0, height / 2);
+          grad.addColorStop(0, css(color));
+          grad.addColorStop(1, css(color2));
+          ctx.fillStyle = grad;
+          ctx.fill();
+        } else if ((color >>> 24) !== 0) {
+          ctx.fillStyle = css(color);
+          ctx.fill();
+        }
+        var outline = HEAPF32[w + 10] * s;
+        if ((kind === 2 || kind === 3) && HEAPF32[w + 10] > 0 && (color2 >>> 24) !== 0) {
+          // The outline lies inside the shape's edge, as on the desktop.
+          ctx.save();
+          ctx.clip();
+          ctx.lineWidth = 2 * Math.max(outline, 0.75);
+          ctx.strokeStyle = css(color2);
+          ctx.stroke();
+          ctx.restore();
+        }
+      }
     },
 
     // Saves across tabs: a copy to IndexedDB is made under a lock that every tab of the
@@ -324,89 +430,87 @@ mergeInto(LibraryManager.library, {
     // CSS pixel: a third costs more than twice the drawing and nobody sees it.
     var ratio = Math.min(2, window.devicePixelRatio || 1);
     var w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
-    if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
+    if (c.width !== w || c.height !== h) { c.width = w; c.height = h; FHWEB.stale = true; }
     HEAP32[widthPtr >> 2] = c.width;
     HEAP32[heightPtr >> 2] = c.height;
     // How big a canvas pixel is on the page: the interface's smallest sizes are in CSS px.
     HEAPF32[cssPtr >> 2] = c.clientWidth > 0 ? c.clientWidth / c.width : 1 / ratio;
   },
 
+  // What a picture or a label covers around its centre, unturned, for the game's damage
+  // finder: the glyph's own shape, or the ink of each line as the canvas lays it out.
+  fh_web_ink__deps: ['$FHWEB'],
+  fh_web_ink: function (kind, textPtr, len, sizePx, widthPx, wrap, align, out) {
+    var text = UTF8ToString(textPtr, len), o = out >> 2;
+    var x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (kind === 0) {
+      var g = FHWEB.glyph(text, sizePx, 0xffffff);
+      x1 = sizePx * g.aspect / 2; x0 = -x1; y1 = sizePx / 2; y0 = -y1;
+    } else {
+      var ctx = FHWEB.probe;
+      ctx.font = sizePx.toFixed(1) + 'px ' + FHWEB.textFonts;
+      ctx.textBaseline = 'middle';
+      ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+      var x = align === 0 ? -widthPx / 2 : align === 2 ? widthPx / 2 : 0;
+      var lines = FHWEB.wrapLines(ctx, text, sizePx, wrap ? widthPx : 0);
+      var step = sizePx * 1.25, y = -(lines.length - 1) * step / 2;
+      x0 = y0 = 1e9; x1 = y1 = -1e9;
+      for (var k = 0; k < lines.length; ++k) {
+        var m = ctx.measureText(lines[k]), ly = y + k * step;
+        var left = m.actualBoundingBoxLeft, right = m.actualBoundingBoxRight;
+        var up = m.actualBoundingBoxAscent, down = m.actualBoundingBoxDescent;
+        if (!(left >= -1e6) || !(right >= -1e6)) {  // no ink metrics: the advance, with room
+          right = align === 0 ? m.width : align === 2 ? 0 : m.width / 2;
+          left = align === 0 ? 0 : align === 2 ? m.width : m.width / 2;
+        }
+        if (!(up >= -1e6) || !(down >= -1e6)) up = down = sizePx;
+        x0 = Math.min(x0, x - left); x1 = Math.max(x1, x + right);
+        y0 = Math.min(y0, ly - up); y1 = Math.max(y1, ly + down);
+      }
+      // Room for what the metrics miss (a colour emoji's own bitmap, a font's hinting).
+      var pad = sizePx * 0.15;
+      x0 -= pad; x1 += pad; y0 -= pad; y1 += pad;
+    }
+    HEAPF32[o] = x0; HEAPF32[o + 1] = y0; HEAPF32[o + 2] = x1; HEAPF32[o + 3] = y1;
+  },
+
   fh_web_draw__deps: ['$FHWEB'],
   fh_web_draw: function (header, commands, count) {
-    var ctx = FHWEB.ctx, css = FHWEB.css;
-    var hw = header >> 2;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = 'rgb(8,9,12)';
-    ctx.fillRect(0, 0, FHWEB.canvas.width, FHWEB.canvas.height);
-    var vx = HEAPF32[hw + 1], vy = HEAPF32[hw + 2], vw = HEAPF32[hw + 3], vh = HEAPF32[hw + 4];
-    ctx.fillStyle = css(HEAPU32[hw] | 0xff000000);
-    ctx.fillRect(vx, vy, vw, vh);
-    // Whatever lies outside the design space stays under the bars.
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(vx, vy, vw, vh);
-    ctx.clip();
-    // The screen interface comes last and may use the whole screen.
-    var firstOverlay = HEAP32[hw + 5];
-    for (var i = 0; i < count; ++i) {
-      if (i === firstOverlay) { ctx.restore(); ctx.save(); }
-      var w = (commands >> 2) + i * 21;
-      var kind = HEAP32[w], s = HEAPF32[w + 3];
-      var width = HEAPF32[w + 6] * s, height = HEAPF32[w + 7] * s;
-      var color = HEAPU32[w + 8], color2 = HEAPU32[w + 9];
-      var cx = HEAPF32[w + 1], cy = HEAPF32[w + 2];
-      ctx.setTransform(1, 0, 0, 1, cx, cy);
-      var rot = HEAPF32[w + 4], flip = HEAP32[w + 5];
-      if (rot) ctx.rotate(-rot * Math.PI / 180);
-      if (flip) ctx.scale(-1, 1);
-      if (kind === 0) {  // emoji picture, fitted to the rectangle's height
-        var tlen = HEAP32[w + 16];
-        if (!tlen || height < 0.5 || (color >>> 24) === 0) continue;
-        var g = FHWEB.glyph(UTF8ToString(HEAP32[w + 15], tlen), height, color);
-        ctx.globalAlpha = (color >>> 24) / 255;
-        ctx.drawImage(g.image, -height * g.aspect / 2, -height / 2, height * g.aspect, height);
-        ctx.globalAlpha = 1;
-      } else if (kind === 1) {  // text label, centred vertically, aligned in its box
-        var size = HEAPF32[w + 12] * s, len = HEAP32[w + 16];
-        if (!len || size < 1 || (color >>> 24) === 0) continue;
-        var text = UTF8ToString(HEAP32[w + 15], len);
-        ctx.font = size.toFixed(1) + 'px ' + FHWEB.textFonts;
-        ctx.fillStyle = css(color);
-        ctx.textBaseline = 'middle';
-        var align = HEAP32[w + 13];
-        ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
-        var x = align === 0 ? -width / 2 : align === 2 ? width / 2 : 0;
-        var lines = FHWEB.wrapLines(ctx, text, size, HEAP32[w + 14] ? width : 0);
-        var step = size * 1.25, y = -(lines.length - 1) * step / 2;
-        for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], x, y + k * step);
-      } else {  // rectangle, ellipse, gradient, polygon
-        if (!FHWEB.path(ctx, kind, width, height, HEAPF32[w + 11] * s, HEAP32[w + 17], HEAP32[w + 18],
-                        HEAPF32[w + 19], HEAPF32[w + 20], s,
-                        rot || flip ? undefined : cx, rot || flip ? undefined : cy)) continue;
-        if (kind === 4) {
-          var grad = ctx.createLinearGradient(0, -height / 2, 0, height / 2);
-          grad.addColorStop(0, css(color));
-          grad.addColorStop(1, css(color2));
-          ctx.fillStyle = grad;
-          ctx.fill();
-        } else if ((color >>> 24) !== 0) {
-          ctx.fillStyle = css(color);
-          ctx.fill();
-        }
-        var outline = HEAPF32[w + 10] * s;
-        if ((kind === 2 || kind === 3) && HEAPF32[w + 10] > 0 && (color2 >>> 24) !== 0) {
-          // The outline lies inside the shape's edge, as on the desktop.
-          ctx.save();
-          ctx.clip();
-          ctx.lineWidth = 2 * Math.max(outline, 0.75);
-          ctx.strokeStyle = css(color2);
-          ctx.stroke();
-          ctx.restore();
-        }
+    var hw = header >> 2, boxCount = HEAP32[hw + 7];
+    // The canvas holds the last frame unless its pixels were lost: then it is drawn whole,
+    // else only the boxes where something changed.
+    if (FHWEB.stale) { FHWEB.stale = false; boxCount = -1; }
+    Module['framesDrawn'] = (Module['framesDrawn'] || 0) + 1;
+    FHWEB.paint(hw, commands, count, boxCount);
+    // The page's test compares the boxes drawn on each frame with the frame drawn whole.
+    // Outside the boxes the two must agree; inside them a slanted or curved edge that a box
+    // cuts may be antialiased a little differently, as the canvas cuts the shape's outline
+    // at its clip before filling it.
+    if (Module['checkBoxes'] && boxCount >= 0) {
+      var c = FHWEB.canvas, boxed = FHWEB.ctx.getImageData(0, 0, c.width, c.height).data;
+      FHWEB.paint(hw, commands, count, -1);
+      var whole = FHWEB.ctx.getImageData(0, 0, c.width, c.height).data;
+      var first = (HEAP32[hw + 6] >> 2) + 4 * count, area = 0, differ = 0, outside = 0, most = 0, where = [];
+      for (var b = 0; b < boxCount; ++b) {
+        var q = first + 4 * b;
+        area += (HEAP32[q + 2] - HEAP32[q]) * (HEAP32[q + 3] - HEAP32[q + 1]);
       }
+      for (var i = 0; i < whole.length; i += 4) {
+        var d = Math.max(Math.abs(boxed[i] - whole[i]), Math.abs(boxed[i + 1] - whole[i + 1]),
+                         Math.abs(boxed[i + 2] - whole[i + 2]));
+        if (!d) continue;
+        ++differ;
+        most = Math.max(most, d);
+        var x = (i >> 2) % c.width, y = ((i >> 2) - x) / c.width, inBox = false;
+        for (var k = 0; k < boxCount && !inBox; ++k) {
+          var r = first + 4 * k;
+          inBox = x >= HEAP32[r] && x < HEAP32[r + 2] && y >= HEAP32[r + 1] && y < HEAP32[r + 3];
+        }
+        if (!inBox && ++outside <= 8) where.push([x, y, d]);
+      }
+      Module['checkBoxes'].push({boxes: boxCount, share: area / (c.width * c.height), area: area, differ: differ,
+                                 outside: outside, where: where, most: most});
     }
-    ctx.restore();
     if (!FHWEB.firstFrame) {
       FHWEB.firstFrame = true;
       console.log('farmhurdles: first frame ' + Math.round(performance.now()) + ' ms after the page began loading');
@@ -430,6 +534,16 @@ mergeInto(LibraryManager.library, {
     FHWEB.ctx = canvas.getContext('2d', {alpha: false});
     FHWEB.emoji = new Map();
     FHWEB.lines = new Map();
+    FHWEB.probe = document.createElement('canvas').getContext('2d');
+    // A canvas whose context was lost comes back blank, and a page shown again may have
+    // been dropped from memory: the next frame is drawn whole. So is one after the fonts
+    // change, as a label's letters may then differ.
+    canvas.addEventListener('contextlost', function () { FHWEB.stale = true; });
+    canvas.addEventListener('contextrestored', function () { FHWEB.stale = true; });
+    window.addEventListener('pageshow', function () { FHWEB.stale = true; });
+    if (document.fonts && document.fonts.addEventListener) {
+      document.fonts.addEventListener('loadingdone', function () { FHWEB.stale = true; });
+    }
     function at(clientX, clientY) {
       var r = canvas.getBoundingClientRect();
       return [(clientX - r.left) * canvas.width / Math.max(1, r.width), (clientY - r.top) * canvas.height / Math.max(1, r.height)];
@@ -494,7 +608,10 @@ mergeInto(LibraryManager.library, {
       if (document.hidden) {
         _fh_web_hidden();
         if (FHWEB.audio) FHWEB.audio.suspend().catch(function () {});
-      } else if (FHWEB.audio) {
+      } else {
+        FHWEB.stale = true;
+      }
+      if (!document.hidden && FHWEB.audio) {
         FHWEB.audio.resume().catch(function () {});
         if (FHWEB.channel) FHWEB.channel.postMessage({sounding: true});
       }

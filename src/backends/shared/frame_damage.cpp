@@ -1,5 +1,5 @@
 // Damage between two frames' draw lists.
-#include "backends/sdl/frame_damage.h"
+#include "backends/shared/frame_damage.h"
 
 #include <algorithm>
 #include <cstring>

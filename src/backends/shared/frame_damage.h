@@ -1,0 +1,46 @@
+// Which parts of the screen a frame has to draw again. The window keeps its last frame in
+// a texture; a new frame compares its draw list with the last one, item by item (each
+// item's look and the pixels it may touch), and redraws only the boxes where something
+// was added, removed, changed or moved. Everything else is the last frame's pixels, which
+// are the same pixels a full redraw would give there: an unchanged item covering an
+// unchanged pixel, under and over the same unchanged items, blends to the same colour.
+//
+// Free of any backend's library: the desktop window and the browser's canvas both keep
+// their last frame and use it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/draw_list.h"
+
+namespace fh {
+
+/// A box of screen pixels, x0/y0 inclusive, x1/y1 exclusive.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    bool overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+PixelBox unite(const PixelBox& a, const PixelBox& b);
+PixelBox intersect(const PixelBox& a, const PixelBox& b);
+
+/// One drawn item as the damage finder sees it: a hash of everything that decides its
+/// pixels, and a box holding every pixel it may touch (empty when it draws nothing).
+struct Footprint {
+    uint64_t look = 0;
+    PixelBox box;
+};
+
+/// A hash of the item's look in screen terms (kind, place, size, turn, colours, text,
+/// points); items that hash alike draw alike under the same camera.
+uint64_t lookHash(const DrawItem& item);
+
+/// The boxes to draw again when the screen showing `before` is to show `now` (both in
+/// drawing order), clipped to `screen`, merged into at most `maxBoxes` boxes that do not
+/// overlap each other. Items are matched in order; an item with no match in the other
+/// list, unmatched on either side, damages its box.
+void findDamage(const std::vector<Footprint>& before, const std::vector<Footprint>& now, PixelBox screen,
+                int maxBoxes, std::vector<PixelBox>& out);
+
+}  // namespace fh
