@@ -170,13 +170,18 @@ async function offersResume(player) {
   mark = player.events.length;
   await tap(player, 'StartLevel', 1);
   await waitForEvent(player, mark, 'scene', { name: 'Level1' });
-  await player.page.waitForTimeout(1500);
-  return await player.page.evaluate(() => {
+  // The offer slides in once the level has loaded; a loaded machine may take its time.
+  const offered = () => player.page.evaluate(() => {
     const xy = Module._malloc(8);
     const ok = Module.ccall('fh_web_locate', 'number', ['number', 'string', 'number', 'number'], [0, 'ContinueSave', -1, xy]);
     Module._free(xy);
     return ok === 1;
   });
+  for (let waited = 0; waited < 15000; waited += 250) {
+    if (await offered()) return true;
+    await player.page.waitForTimeout(250);
+  }
+  return false;
 }
 
 /// The page's banner text, or null while it is hidden.
@@ -380,9 +385,8 @@ test('two tabs: neither writes over the other\'s progress, and only one plays mu
   mark = b.events.length;
   await tap(b, 'MusicSetting');
   await waitForEvent(b, mark, 'pref', { key: 'Music', value: 'ON' });
-  await b.page.waitForTimeout(1500);
-  // B's sound started with its tap: A has gone quiet.
-  assert.equal(await a.page.evaluate(() => Module.audioContext.state), 'suspended');
+  // B's sound started with its tap: A goes quiet once the other tab's word reaches it.
+  await a.page.waitForFunction(() => Module.audioContext.state === 'suspended', null, { timeout: kWaitMs });
 
   // B itself knows of A's station, and a fresh tab finds it too.
   assert.equal(await offersResume(b), true, 'the second tab sees the first one\'s progress');
