@@ -5,48 +5,25 @@
 // touch events at device pixel ratio 3; screenshots go to build-web/screens/layout-*.png.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFile, mkdir } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { openSite, kWaitMs, waitForEvent, locate, tap, dragOption } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.FH_WEB_SITE || path.join(here, '..', 'build-web', 'site');
 const shots = process.env.FH_WEB_SHOTS || path.join(here, '..', 'build-web', 'screens');
-const kWaitMs = 60000;
 const kMinTouch = 44, kMinText = 12;
 // Float rounding of a size grown to exactly the minimum.
 const kSlack = 0.01;
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-let server, origin, browser;
+let origin, browser, closeSite;
 
 before(async () => {
-  server = createServer(async (req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site)) { res.writeHead(403).end(); return; }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
+  ({ origin, browser, close: closeSite } = await openSite(site));
   await mkdir(shots, { recursive: true });
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+after(async () => { await closeSite?.(); });
 
 async function phone(width, height) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 3, isMobile: true,
@@ -64,17 +41,6 @@ async function phone(width, height) {
   await page.goto(origin + '/');
   await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
   return player;
-}
-
-async function waitForEvent(player, since, event, fields = {}) {
-  const matches = (e) => e.event === event && Object.entries(fields).every(([k, v]) => String(e[k]) === String(v));
-  const end = Date.now() + kWaitMs;
-  while (Date.now() < end) {
-    if (player.events.slice(since).some(matches)) return;
-    assert.deepEqual(player.errors, [], 'the page threw');
-    await player.page.waitForTimeout(50);
-  }
-  assert.fail(`no "${event}" ${JSON.stringify(fields)} event; last events: ${JSON.stringify(player.events.slice(-5))}`);
 }
 
 /// Asks the game for sizes in canvas pixels and turns them into CSS pixels.
@@ -96,38 +62,10 @@ async function ask(player, fn, what, op = '', arg = -1) {
   assert.fail(`${fn} found nothing for ${what} ${op} ${arg}`);
 }
 
-const locate = async (player, what, op = '', arg = -1) => {
-  const [x, y] = await ask(player, 'fh_web_locate', what, op, arg);
-  return { x, y };
-};
-
 /// The control bound to `op`: its rectangle in CSS px and the smallest text on it.
 async function control(player, op, arg = -1) {
   const [left, top, width, height, text] = await ask(player, 'fh_web_measure', 0, op, arg);
   return { left, top, width, height, text };
-}
-
-const touch = (player, type, at) => player.cdp.send('Input.dispatchTouchEvent', {
-  type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
-
-async function tap(player, op, arg = -1) {
-  const at = await locate(player, 0, op, arg);
-  await touch(player, 'touchStart', at);
-  await player.page.waitForTimeout(60);
-  await touch(player, 'touchEnd', at);
-}
-
-async function dragOption(player, k) {
-  const from = await locate(player, 1, '', k);
-  await touch(player, 'touchStart', from);
-  await player.page.waitForTimeout(100);
-  for (let i = 1; i <= 12; ++i) {
-    const to = await locate(player, 2);
-    await touch(player, 'touchMove', { x: from.x + (to.x - from.x) * i / 12, y: from.y + (to.y - from.y) * i / 12 });
-    await player.page.waitForTimeout(40);
-  }
-  await player.page.waitForTimeout(150);
-  await touch(player, 'touchEnd', await locate(player, 2));
 }
 
 /// Every visible control and text on the screen now, and the named controls one by one:
