@@ -164,13 +164,13 @@ test('a phone plays the first station of level 1 and keeps its progress over a r
   await player.context.close();
 });
 
-test('portrait and landscape phones both show the whole letterboxed farm', async () => {
+test('portrait, landscape and small phones all show the menu with its Play button on the screen', async () => {
   for (const [name, width, height] of [['portrait', 390, 844], ['landscape', 844, 390], ['small', 320, 568]]) {
     const player = await phone(width, height);
     await player.page.goto(origin + '/');
     await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
     const play = await locate(player, 0, 'PlayButton');
-    // The play button sits inside the screen, in the design space's letterbox.
+    // The play button sits inside the screen, whichever way the phone is held.
     assert.ok(play.x > 0 && play.x < width && play.y > 0 && play.y < height, JSON.stringify(play));
     await player.page.waitForTimeout(500);
     await player.page.screenshot({ path: path.join(shots, `${name}-menu.png`) });
