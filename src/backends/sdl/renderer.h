@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "backends/sdl/font_files.h"
-#include "backends/sdl/frame_damage.h"
+#include "backends/shared/frame_damage.h"
 #include "backends/sdl/glyph_cache.h"
 #include "backends/sdl/shape_geometry.h"
 #include "backends/sdl/text_cache.h"

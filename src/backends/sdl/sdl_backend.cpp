@@ -16,7 +16,7 @@
 
 #include "backends/sdl/audio_device.h"
 #include "backends/sdl/font_files.h"
-#include "backends/sdl/frame_damage.h"
+#include "backends/shared/frame_damage.h"
 #include "backends/sdl/input_events.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/window_copy.h"

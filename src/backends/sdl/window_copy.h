@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "backends/sdl/frame_damage.h"
+#include "backends/shared/frame_damage.h"
 
 namespace fh::sdl {
 

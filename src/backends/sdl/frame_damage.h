@@ -1,3 +1,0 @@
-// The desktop's damage finder is the one both backends share.
-#pragma once
-#include "backends/shared/frame_damage.h"
