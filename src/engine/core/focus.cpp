@@ -219,7 +219,9 @@ bool Focus::writePlayed(Engine& engine, InputState& input) {
     input.pointer = pointer_;
     ++phase_;
     if (!down) {
-        if (play_ == Play::Tap && focused_ && focused_->toggle) flipped_ = focused_;
+        // The press may have changed the scene: the control is looked up, not trusted.
+        if (play_ == Play::Tap)
+            if (SceneObject* o = focused(engine); o && o->toggle) flipped_ = o;
         play_ = Play::None;
     }
     return down;
