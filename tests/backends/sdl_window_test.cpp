@@ -172,6 +172,9 @@ TEST(SdlWindow, RealPointerDragsAnObjectAndTapsAToggle) {
     // (240, 527), dragged to (640, 200) and held there well past the 4.5 s screenshot.
     std::string pointer =
         "set -e; w=$(xdotool search --sync --onlyvisible --name 'Farm Hurdles' | head -n1); "
+        // The window opens while the game is still reading its data: its first scene says
+        // when it is ready for the pointer (a sanitizer build on a busy machine takes a while).
+        "until grep -q '\"event\":\"scene\"' " + traceFile + "; do sleep 0.1; done; "
         "sleep 0.5; xdotool mousemove --window $w 1040 527; sleep 0.2; xdotool click 1; sleep 0.8; "
         "xdotool mousemove --window $w 240 527; sleep 0.2; xdotool mousedown 1; sleep 0.3; "
         "for s in 1 2 3 4 5 6 7 8; do xdotool mousemove --window $w $((240 + s * 50)) $((527 - s * 41)); "
