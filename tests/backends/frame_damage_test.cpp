@@ -1,15 +1,18 @@
 // Drawing only what changed: the damage between two lists (matched in order, an inserted
 // item damaging only itself, boxes merged without overlap), and a frame drawn again only
-// in its damaged boxes over the last one coming out pixel for pixel as a full redraw.
+// in its damaged boxes over the last one, from the sky up or over the kept backdrop,
+// coming out pixel for pixel as a full redraw.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/font_files.h"
+#include "backends/shared/backdrop_plan.h"
 #include "backends/shared/frame_damage.h"
 #include "backends/sdl/renderer.h"
 #include "platform/camera.h"
@@ -120,6 +123,14 @@ DrawItem shape(K kind, Vec2 position, Vec2 size, Color color, float rotation = 0
     return d;
 }
 
+long differingRows(const SDL_Surface* a, const SDL_Surface* b) {
+    long rows = 0;
+    for (int y = 0; y < a->h; ++y)
+        rows += std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                            static_cast<const char*>(b->pixels) + y * b->pitch, a->w * 4) != 0;
+    return rows;
+}
+
 TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
     ASSERT_EQ(TTF_Init(), 0);
     {
@@ -171,13 +182,88 @@ TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
             full.draw->draw(list, camera);
             SDL_RenderFlush(kept.renderer);
             SDL_RenderFlush(full.renderer);
-            long differing = 0;
-            for (int y = 0; y < Canvas::kHeight; ++y)
-                differing += std::memcmp(static_cast<const char*>(kept.surface->pixels) + y * kept.surface->pitch,
-                                         static_cast<const char*>(full.surface->pixels) + y * full.surface->pitch,
-                                         Canvas::kWidth * 4) != 0;
-            EXPECT_EQ(differing, 0) << "rows differ after step " << step;
+            EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ after step " << step;
         }
+    }
+    TTF_Quit();
+}
+
+// The scenery stays, a cloud drifts low in the list, a sign sways over it, a ball rolls in
+// front; on the way a prop is added, a hill under the sign changes colour (what the
+// backdrop holds there goes wrong) and the cloud stops. Every frame drawn over the last
+// one with the backdrop's help must equal the same frame drawn whole. (Pictures are left
+// out: this software renderer samples a scaled picture cut by a clip from another phase,
+// which the window's GL scissor does not.)
+TEST(BackdropPlan, FramesDrawnOverTheBackdropEqualWholeFrames) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        sdl::FontFile emoji = sdl::loadEmojiFont(), text = sdl::loadTextFont();
+        Canvas kept(emoji, text), full(emoji, text);
+        SDL_Texture* backdrop = SDL_CreateTexture(kept.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_TARGET, Canvas::kWidth, Canvas::kHeight);
+        ASSERT_NE(backdrop, nullptr);
+        SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+        Camera camera;
+        camera.setScreen(Canvas::kWidth, Canvas::kHeight);
+        std::string title = "Farm Hurdles";
+
+        auto frame = [&](int step) {
+            DrawList list;
+            list.items.push_back(shape(K::Gradient, {0, 0}, {1920, 1080}, {90, 160, 230, 255}));
+            const float drift = std::min(step, 14) * 7.5f;
+            list.items.push_back(shape(K::Ellipse, {-500 + drift, 300}, {300, 120}, {250, 250, 250, 230}));
+            for (int hill = 0; hill < 6; ++hill)
+                list.items.push_back(shape(K::Ellipse, {-800.0f + 320 * hill, -150}, {500, 400},
+                                           {60, static_cast<uint8_t>(step >= 12 && hill == 2 ? 90 : 150), 50, 255}));
+            if (step >= 8) list.items.push_back(shape(K::Ellipse, {-700, 380}, {120, 120}, {250, 220, 60, 200}));
+            list.items.push_back(shape(K::Rect, {0, -400}, {1920, 300}, {80, 170, 60, 255}));
+            DrawItem sign = shape(K::Rect, {0, 250}, {700, 200}, {130, 80, 40, 255}, 2.0f * (step % 3));
+            sign.cornerRadius = 30;
+            sign.outline = 8;
+            list.items.push_back(sign);
+            DrawItem label = shape(K::Text, {0, 250}, {650, 120}, {255, 240, 200, 255});
+            label.text = &title;
+            label.fontSize = 80;
+            list.items.push_back(label);
+            list.items.push_back(shape(K::Ellipse, {300 - 25.0f * step, -250}, {180, 180}, {200, 60, 60, 240}));
+            list.items.push_back(shape(K::Ellipse, {-200, -300}, {200, 150}, {40, 120, 40, 255}));
+            return list;
+        };
+
+        const PixelBox screen{0, 0, Canvas::kWidth, Canvas::kHeight};
+        BackdropPlan plan;
+        plan.resize(Canvas::kWidth, Canvas::kHeight);
+        std::vector<Footprint> shown, next;
+        std::vector<PixelBox> damage{screen};
+        int learned = 0, copied = 0;
+        for (int step = 0; step <= 24; ++step) {
+            DrawList list = frame(step);
+            kept.draw->footprints(list, camera, next);
+            if (step > 0) findDamage(shown, next, screen, 64, damage);
+            plan.plan(next, damage);
+            SDL_SetRenderTarget(kept.renderer, backdrop);
+            for (const BackdropPlan::Update& u : plan.updates()) {
+                kept.draw->drawRange(list, camera, next, u.box, u.from, u.to);
+                ++learned;
+            }
+            SDL_SetRenderTarget(kept.renderer, nullptr);
+            for (const BackdropPlan::Draw& d : plan.draws()) {
+                if (d.from >= 0) kept.draw->copyBox(backdrop, d.box), ++copied;
+                kept.draw->drawRange(list, camera, next, d.box, std::max(d.from, 0), static_cast<int>(next.size()));
+            }
+            shown.swap(next);
+            full.draw->draw(list, camera);
+            SDL_RenderFlush(kept.renderer);
+            SDL_RenderFlush(full.renderer);
+            EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ at step " << step;
+            for (size_t a = 0; a < plan.draws().size(); ++a)
+                for (size_t b = a + 1; b < plan.draws().size(); ++b)
+                    EXPECT_FALSE(plan.draws()[a].box.overlaps(plan.draws()[b].box));
+        }
+        // The backdrop was used, not only drawn around.
+        EXPECT_GT(learned, 0);
+        EXPECT_GT(copied, 10);
+        SDL_DestroyTexture(backdrop);
     }
     TTF_Quit();
 }

@@ -154,34 +154,48 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
 
 void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
                                  const std::vector<PixelBox>& boxes) {
+    const int n = static_cast<int>(std::min(prints.size(), list.items.size()));
+    for (const PixelBox& box : boxes) drawRange(list, camera, prints, box, 0, n);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawListRenderer::drawRange(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                                 const PixelBox& box, int from, int to) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const SDL_Rect view = viewport(camera);
     const PixelBox viewBox{view.x, view.y, view.x + view.w, view.y + view.h};
     const float scale = camera.scale();
-    const size_t n = std::min(prints.size(), list.items.size());
+    const size_t n = std::min({prints.size(), list.items.size(), static_cast<size_t>(std::max(to, 0))});
+    const size_t start = static_cast<size_t>(std::max(from, 0));
     const size_t overlay = firstOverlay(list, n);
-    for (const PixelBox& box : boxes) {
-        SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        PixelBox inside = intersect(box, viewBox);
+    const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    const PixelBox inside = intersect(box, viewBox);
+    if (start == 0) {
         // A box that the first thing drawn in it paints over whole (the sky) needs no clear.
         size_t first = 0;
         while (first < overlay && !prints[first].box.overlaps(inside)) ++first;
         if (first >= overlay || inside.area() != box.area() || !paintsOver(list.items[first], camera, box))
             background(list, view, &area);
-        if (!inside.empty()) {
-            SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
-            SDL_RenderSetClipRect(renderer_, &clip);
-            for (size_t i = 0; i < overlay; ++i)
-                if (prints[i].box.overlaps(inside)) drawItem(list.items[i], scale, camera);
-            flushShapes();
-        }
-        // The interface is clipped to the box only, not to the world's view.
-        SDL_RenderSetClipRect(renderer_, &area);
-        for (size_t i = overlay; i < n; ++i)
-            if (prints[i].box.overlaps(box)) drawItem(list.items[i], scale, camera);
+    }
+    if (!inside.empty() && start < overlay) {
+        SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        for (size_t i = start; i < overlay; ++i)
+            if (prints[i].box.overlaps(inside)) drawItem(list.items[i], scale, camera);
         flushShapes();
     }
+    // The interface is clipped to the box only, not to the world's view.
+    SDL_RenderSetClipRect(renderer_, &area);
+    for (size_t i = std::max(start, overlay); i < n; ++i)
+        if (prints[i].box.overlaps(box)) drawItem(list.items[i], scale, camera);
+    flushShapes();
+}
+
+void DrawListRenderer::copyBox(SDL_Texture* picture, const PixelBox& box) {
+    // Pixel for pixel, replacing what lay there.
+    const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, picture, &area, &area);
 }
 
 bool DrawListRenderer::paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box) {

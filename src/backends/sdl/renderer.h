@@ -34,6 +34,12 @@ public:
     /// `prints` are the list's footprints from footprints().
     void drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
                    const std::vector<PixelBox>& boxes);
+    /// Items [from, to) whose footprint meets `box`, clipped to it, over what the target
+    /// holds there; from 0, the box is cleared first.
+    void drawRange(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                   const PixelBox& box, int from, int to);
+    /// `box` of `picture` (as large as the target, blending none) copied to the same place.
+    void copyBox(SDL_Texture* picture, const PixelBox& box);
 
     GlyphCache& glyphs() { return glyphs_; }
     TextCache& texts() { return texts_; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/sdl/audio_device.h"
+#include "backends/shared/backdrop_plan.h"
 #include "backends/sdl/font_files.h"
 #include "backends/shared/frame_damage.h"
 #include "backends/sdl/input_events.h"
@@ -39,8 +40,10 @@ bool wholePng(const std::string& file) {
 
 using Clock = std::chrono::steady_clock;
 
-// Boxes a frame's damage is merged into: each is one more pass over the list.
-constexpr int kDamageBoxes = 6;
+// Boxes a frame's damage is found in, finely for the backdrop's tiles; and the boxes
+// copied to the window, each one more request to the display.
+constexpr int kDamageBoxes = 64;
+constexpr int kCopyBoxes = 6;
 
 std::runtime_error noDisplay(const std::string& what) {
     return std::runtime_error("no display could be opened (" + what +
@@ -65,6 +68,11 @@ private:
     void openWindow(const SdlOptions& options);
     void openOffscreen(const SdlOptions& options);
     bool ensureFrameTarget(int width, int height);
+    bool ensureBackdrop(int width, int height);
+    /// Draws the frame inside the planned boxes over the target's last frame.
+    void drawPlanned(const DrawList& list, const Camera& camera);
+    /// Draws the plan's updates into the backdrop, then returns to `target`.
+    void updateBackdrop(const DrawList& list, const Camera& camera, SDL_Texture* target);
     void outputSize(int& width, int& height) const;
     void toggleFullscreen();
     void release();
@@ -87,7 +95,12 @@ private:
     int frameWidth_ = 0, frameHeight_ = 0;
     bool frameCurrent_ = false;             // frame_ holds what the screen shows
     std::vector<Footprint> shown_, next_;   // the shown list's footprints, and the new one's
-    std::vector<PixelBox> damage_;
+    std::vector<PixelBox> damage_, copies_;
+    // The still scenery under what moves, kept in its own texture (backdrop_plan.h).
+    BackdropPlan plan_;
+    SDL_Texture* backdrop_ = nullptr;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    bool backdropFailed_ = false;
     Color shownClear_;
     // On a software driver the back buffer itself is the kept frame, never swapped, and
     // only the boxes that changed are copied to the window (window_copy.h); the texture
@@ -140,6 +153,8 @@ void SdlBackend::release() {
     draw_.reset();
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
@@ -248,6 +263,7 @@ void SdlBackend::poll(InputEvents& input, Camera& camera) {
                 frameCurrent_ = false;
                 backCurrent_ = false;
                 shown_.clear();
+                plan_.forget();
             }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
             if (input_.handle(event, input)) toggleFullscreen();
@@ -281,6 +297,47 @@ bool SdlBackend::ensureFrameTarget(int width, int height) {
     return true;
 }
 
+bool SdlBackend::ensureBackdrop(int width, int height) {
+    if (backdropFailed_) return false;
+    if (backdrop_ && backdropWidth_ == width && backdropHeight_ == height) return true;
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    plan_.forget();
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!backdrop_) {
+        // Frames are then drawn in their damaged boxes from the sky up.
+        backdropFailed_ = true;
+        log_.write(std::string("video: no backdrop texture (") + SDL_GetError() + ")");
+        return false;
+    }
+    backdropWidth_ = width;
+    backdropHeight_ = height;
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlBackend::updateBackdrop(const DrawList& list, const Camera& camera, SDL_Texture* target) {
+    if (plan_.updates().empty() || !backdrop_ || backdropFailed_) return;
+    SDL_SetRenderTarget(renderer_, backdrop_);
+    for (const BackdropPlan::Update& u : plan_.updates())
+        draw_->drawRange(list, camera, next_, u.box, u.from, u.to);
+    SDL_SetRenderTarget(renderer_, target);
+}
+
+void SdlBackend::drawPlanned(const DrawList& list, const Camera& camera) {
+    const int n = static_cast<int>(next_.size());
+    const bool backdrop = backdrop_ && !backdropFailed_;
+    for (const BackdropPlan::Draw& d : plan_.draws()) {
+        if (d.from >= 0 && backdrop) {
+            draw_->copyBox(backdrop_, d.box);
+            draw_->drawRange(list, camera, next_, d.box, d.from, n);
+        } else {
+            draw_->drawRange(list, camera, next_, d.box, 0, n);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlBackend::render(const DrawList& list, const Camera& camera) {
     if (surface_) {
         draw_->draw(list, camera);
@@ -312,16 +369,23 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     steadyFrames_ = (width == shownWidth_ && height == shownHeight_) ? steadyFrames_ + 1 : 0;
     const bool copyable = windowCopy_ && steadyFrames_ >= kSteadyFramesToCopy && windowCopy_->sizeIs(width, height);
     if (!copyable) backCurrent_ = false;
+    const bool kept = copyable ? still && backCurrent_ : still && frameCurrent_ && comparable;
+    // Every frame is planned, the whole ones too, so that the backdrop sees every change.
+    plan_.resize(width, height);
+    ensureBackdrop(width, height);  // a new one is planned from nothing
+    if (!kept) damage_.assign(1, screen);
+    plan_.plan(next_, damage_);
     if (copyable) {
-        if (still && backCurrent_) {
-            if (!damage_.empty()) draw_->drawBoxes(list, frameCamera, next_, damage_);
-        } else {
+        updateBackdrop(list, frameCamera, nullptr);
+        if (kept)
+            drawPlanned(list, frameCamera);
+        else
             draw_->draw(list, frameCamera);
-            damage_.assign(1, screen);
-        }
         if (exposed_) damage_.assign(1, screen);
         SDL_RenderFlush(renderer_);
-        for (const PixelBox& box : damage_) windowCopy_->copy(box, height);
+        copies_ = damage_;
+        mergeBoxes(copies_, kCopyBoxes);
+        for (const PixelBox& box : copies_) windowCopy_->copy(box, height);
         backCurrent_ = true;
         exposed_ = false;
         finishFrame(list, frameCamera);
@@ -329,15 +393,16 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     }
     if (still && ensureFrameTarget(width, height)) {
         SDL_SetRenderTarget(renderer_, frame_);
-        if (frameCurrent_ && comparable) {
-            if (!damage_.empty()) draw_->drawBoxes(list, frameCamera, next_, damage_);
-        } else {
+        updateBackdrop(list, frameCamera, frame_);
+        if (kept)
+            drawPlanned(list, frameCamera);
+        else
             draw_->draw(list, frameCamera);
-        }
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         frameCurrent_ = true;
     } else {
+        updateBackdrop(list, frameCamera, nullptr);
         draw_->draw(list, frameCamera);
         frameCurrent_ = false;
     }

@@ -21,11 +21,6 @@ struct Hasher {
     }
 };
 
-bool same(const Footprint& a, const Footprint& b) {
-    return a.look == b.look && a.box.x0 == b.box.x0 && a.box.y0 == b.box.y0 && a.box.x1 == b.box.x1 &&
-           a.box.y1 == b.box.y1;
-}
-
 // Two boxes are drawn as one when that adds little area: fewer passes over the list and
 // fewer clip changes for the driver, for a few pixels drawn again.
 constexpr long kMergeSlack = 64 * 64;
@@ -88,14 +83,14 @@ void findDamage(const std::vector<Footprint>& before, const std::vector<Footprin
     constexpr size_t kLookAhead = 8;
     size_t i = 0, j = 0;
     while (i < before.size() && j < now.size()) {
-        if (same(before[i], now[j])) {
+        if (before[i] == now[j]) {
             ++i, ++j;
             continue;
         }
         size_t removed = 0, added = 0;
         for (size_t k = 1; k <= kLookAhead && !removed && !added; ++k) {
-            if (i + k < before.size() && same(before[i + k], now[j])) removed = k;
-            else if (j + k < now.size() && same(before[i], now[j + k])) added = k;
+            if (i + k < before.size() && before[i + k] == now[j]) removed = k;
+            else if (j + k < now.size() && before[i] == now[j + k]) added = k;
         }
         if (removed) {
             for (size_t k = 0; k < removed; ++k) damage(before[i + k]);
@@ -111,6 +106,10 @@ void findDamage(const std::vector<Footprint>& before, const std::vector<Footprin
     for (; i < before.size(); ++i) damage(before[i]);
     for (; j < now.size(); ++j) damage(now[j]);
 
+    mergeBoxes(out, maxBoxes);
+}
+
+void mergeBoxes(std::vector<PixelBox>& out, int maxBoxes) {
     // Too many pieces to be worth sorting out: one box around them all.
     if (out.size() > 96) {
         PixelBox all;

@@ -30,6 +30,9 @@ PixelBox intersect(const PixelBox& a, const PixelBox& b);
 struct Footprint {
     uint64_t look = 0;
     PixelBox box;
+    bool operator==(const Footprint& o) const {
+        return look == o.look && box.x0 == o.box.x0 && box.y0 == o.box.y0 && box.x1 == o.box.x1 && box.y1 == o.box.y1;
+    }
 };
 
 /// A hash of the item's look in screen terms (kind, place, size, turn, colours, text,
@@ -42,5 +45,8 @@ uint64_t lookHash(const DrawItem& item);
 /// list, unmatched on either side, damages its box.
 void findDamage(const std::vector<Footprint>& before, const std::vector<Footprint>& now, PixelBox screen,
                 int maxBoxes, std::vector<PixelBox>& out);
+
+/// `boxes` merged into at most `maxBoxes` boxes that do not overlap and cover them all.
+void mergeBoxes(std::vector<PixelBox>& boxes, int maxBoxes);
 
 }  // namespace fh
