@@ -68,6 +68,17 @@ void BackdropPlan::joinTiles(const std::vector<int64_t>& keys, int64_t skip, Emi
         }
 }
 
+bool BackdropPlan::worthHolding(const std::vector<Footprint>& now, size_t tile, int items) const {
+    // Copying the backdrop back costs about what drawing one and a half layers over the
+    // whole tile does: holding only the sky, or the sky and a cloud's corner, saves nothing.
+    const int col = static_cast<int>(tile % cols_), row = static_cast<int>(tile / cols_);
+    const PixelBox box = intersect({col * kTile, row * kTile, (col + 1) * kTile, (row + 1) * kTile},
+                                   PixelBox{0, 0, width_, height_});
+    long covered = 0;
+    for (int i = 0; i < items && i < static_cast<int>(now.size()); ++i) covered += intersect(now[i].box, box).area();
+    return covered * 2 >= box.area() * 3;
+}
+
 void BackdropPlan::plan(const std::vector<Footprint>& now, const std::vector<PixelBox>& damage) {
     updates_.clear();
     draws_.clear();
@@ -107,7 +118,7 @@ void BackdropPlan::plan(const std::vector<Footprint>& now, const std::vector<Pix
         updateKeys_[t] = drawKeys_[t] = kSkip;
         if (!damaged_[t]) continue;
         const int learn = settled_[t];
-        if (damagedBefore_[t] && learn - std::max(held_[t], 0) >= kLeastGain) {
+        if (damagedBefore_[t] && learn - std::max(held_[t], 0) >= kLeastGain && worthHolding(now, t, learn)) {
             const int from = std::max(held_[t], 0);
             updateKeys_[t] = (static_cast<int64_t>(from) << 32) | static_cast<uint32_t>(learn);
             held_[t] = learn;
@@ -119,8 +130,12 @@ void BackdropPlan::plan(const std::vector<Footprint>& now, const std::vector<Pix
     joinTiles(updateKeys_, kSkip, [&](const PixelBox& box, int64_t key) {
         updates_.push_back({box, static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffff)});
     });
+    // Tiles are drawn only where the damage lies in them: the rest of a tile keeps its pixels.
     joinTiles(drawKeys_, kSkip, [&](const PixelBox& box, int64_t key) {
-        draws_.push_back({box, static_cast<int>(key)});
+        for (const PixelBox& d : damage) {
+            const PixelBox part = intersect(box, d);
+            if (!part.empty()) draws_.push_back({part, static_cast<int>(key)});
+        }
     });
 }
 

@@ -27,7 +27,7 @@ public:
         PixelBox box;
         int from = 0, to = 0;
     };
-    /// The frame inside `box`: with `from` >= 0, the backdrop copied and then items from
+    /// The frame inside `box` (a damaged part of the tiles): with `from` >= 0, the backdrop copied and then items from
     /// `from` on; with -1, the box cleared and every item drawn.
     struct Draw {
         PixelBox box;
@@ -56,6 +56,8 @@ private:
     static constexpr int kLeastGain = 3;
     static constexpr int kNone = 1 << 30;  // no item changed
 
+    /// Whether the first `items` items cover `tile` deeply enough to be worth holding there.
+    bool worthHolding(const std::vector<Footprint>& now, size_t tile, int items) const;
     template <class Visit>
     void forTiles(const PixelBox& box, Visit visit);
     // Tiles of equal key from `keys` (skipping `skip`) joined into rectangles, clipped to
