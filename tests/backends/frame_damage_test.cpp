@@ -235,7 +235,7 @@ TEST(BackdropPlan, FramesDrawnOverTheBackdropEqualWholeFrames) {
         plan.resize(Canvas::kWidth, Canvas::kHeight);
         std::vector<Footprint> shown, next;
         std::vector<PixelBox> damage{screen};
-        int learned = 0, copied = 0;
+        int learned = 0, copied = 0, covered = 0;
         for (int step = 0; step <= 24; ++step) {
             DrawList list = frame(step);
             kept.draw->footprints(list, camera, next);
@@ -247,9 +247,11 @@ TEST(BackdropPlan, FramesDrawnOverTheBackdropEqualWholeFrames) {
                 ++learned;
             }
             SDL_SetRenderTarget(kept.renderer, nullptr);
+            kept.draw->drawPlanned(list, camera, next, plan.draws(), backdrop);
             for (const BackdropPlan::Draw& d : plan.draws()) {
-                if (d.from >= 0) kept.draw->copyBox(backdrop, d.box), ++copied;
-                kept.draw->drawRange(list, camera, next, d.box, std::max(d.from, 0), static_cast<int>(next.size()));
+                copied += d.from >= 0;
+                PixelBox inner;
+                covered += kept.draw->topCover(list, camera, next, d.box, 0, static_cast<int>(next.size()), inner) > 0;
             }
             shown.swap(next);
             full.draw->draw(list, camera);
@@ -260,9 +262,10 @@ TEST(BackdropPlan, FramesDrawnOverTheBackdropEqualWholeFrames) {
                 for (size_t b = a + 1; b < plan.draws().size(); ++b)
                     EXPECT_FALSE(plan.draws()[a].box.overlaps(plan.draws()[b].box));
         }
-        // The backdrop was used, not only drawn around.
+        // The backdrop was used, not only drawn around, and so was the sign's board.
         EXPECT_GT(learned, 0);
         EXPECT_GT(copied, 10);
+        EXPECT_GT(covered, 10);
         SDL_DestroyTexture(backdrop);
     }
     TTF_Quit();

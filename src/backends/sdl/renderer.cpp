@@ -191,6 +191,37 @@ void DrawListRenderer::drawRange(const DrawList& list, const Camera& camera, con
     flushShapes();
 }
 
+void DrawListRenderer::drawPlanned(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                                   const std::vector<BackdropPlan::Draw>& draws, SDL_Texture* backdrop) {
+    const int n = static_cast<int>(std::min(prints.size(), list.items.size()));
+    // A box as planned: the backdrop and what lies above it, or everything from the sky up.
+    auto plain = [&](const PixelBox& box, int from) {
+        if (box.empty()) return;
+        if (from >= 0 && backdrop) {
+            copyBox(backdrop, box);
+            drawRange(list, camera, prints, box, from, n);
+        } else {
+            drawRange(list, camera, prints, box, 0, n);
+        }
+    };
+    for (const BackdropPlan::Draw& d : draws) {
+        // Where an opaque board (a sign, a panel) covers the box, nothing under it needs
+        // drawing or copying: that part is drawn from the board up, the rest as planned.
+        PixelBox inner;
+        const int cover = topCover(list, camera, prints, d.box, std::max(d.from, 0), n, inner);
+        if (cover <= 0) {
+            plain(d.box, d.from);
+            continue;
+        }
+        drawRange(list, camera, prints, inner, cover, n);
+        plain({d.box.x0, d.box.y0, d.box.x1, inner.y0}, d.from);
+        plain({d.box.x0, inner.y1, d.box.x1, d.box.y1}, d.from);
+        plain({d.box.x0, inner.y0, inner.x0, inner.y1}, d.from);
+        plain({inner.x1, inner.y0, d.box.x1, inner.y1}, d.from);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void DrawListRenderer::copyBox(SDL_Texture* picture, const PixelBox& box) {
     // Pixel for pixel, replacing what lay there.
     const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
@@ -199,17 +230,30 @@ void DrawListRenderer::copyBox(SDL_Texture* picture, const PixelBox& box) {
 }
 
 bool DrawListRenderer::paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box) {
-    // An upright, square-cornered, unoutlined rectangle or gradient, opaque in every corner:
-    // its pixels replace whatever lay under them. Every pixel of the box must lie inside it
-    // with a pixel to spare.
-    using K = Graphic::Kind;
-    if (item.kind != K::Rect && item.kind != K::Gradient) return false;
-    if (item.rotation != 0 || item.cornerRadius != 0 || item.outline != 0 || item.color.a != 255) return false;
-    if (item.kind == K::Gradient && item.color2.a != 255) return false;
-    const Vec2 c = camera.worldToScreen(item.position);
-    const float halfW = item.size.x * camera.scale() / 2, halfH = item.size.y * camera.scale() / 2;
-    return c.x - halfW <= box.x0 - 1 && c.x + halfW >= box.x1 + 1 && c.y - halfH <= box.y0 - 1 &&
-           c.y + halfH >= box.y1 + 1;
+    const PixelBox inside = opaqueInside(item, camera.worldToScreen(item.position), camera.scale());
+    return intersect(inside, box).area() == box.area();
+}
+
+int DrawListRenderer::topCover(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                               const PixelBox& box, int from, int to, PixelBox& inner) {
+    // World items are cut to the design space: they cover only what lies inside it.
+    const SDL_Rect v = viewport(camera);
+    const PixelBox viewBox{v.x, v.y, v.x + v.w, v.y + v.h};
+    // A board covering only a sliver is not worth cutting the box into five for.
+    const long worth = std::max(32L * 32, box.area() / 4);
+    const int n = static_cast<int>(std::min(prints.size(), list.items.size()));
+    for (int i = std::min(to, n) - 1; i >= std::max(from, 0); --i) {
+        const auto at = static_cast<size_t>(i);
+        if (!prints[at].box.overlaps(box)) continue;
+        const DrawItem& item = list.items[at];
+        PixelBox part = intersect(opaqueInside(item, camera.worldToScreen(item.position), camera.scale()), box);
+        if (item.layer < kScreenLayer) part = intersect(part, viewBox);
+        if (part.area() >= worth) {
+            inner = part;
+            return i;
+        }
+    }
+    return -1;
 }
 
 PixelBox DrawListRenderer::footprint(const DrawItem& item, const ScreenTransform& t) {

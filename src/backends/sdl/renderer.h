@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backends/sdl/font_files.h"
+#include "backends/shared/backdrop_plan.h"
 #include "backends/shared/frame_damage.h"
 #include "backends/sdl/glyph_cache.h"
 #include "backends/sdl/shape_geometry.h"
@@ -38,6 +39,14 @@ public:
     /// holds there; from 0, the box is cleared first.
     void drawRange(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
                    const PixelBox& box, int from, int to);
+    /// The frame inside each planned box, over the target's last frame: from the backdrop
+    /// where the box uses it (none: from the sky up), or from an opaque board covering it.
+    void drawPlanned(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                     const std::vector<BackdropPlan::Draw>& draws, SDL_Texture* backdrop);
+    /// The last of items [from, to) that paints a good part of `box` opaquely, or -1; that
+    /// part in `inner`: drawn from that item up, it needs nothing under it.
+    int topCover(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
+                 const PixelBox& box, int from, int to, PixelBox& inner);
     /// `box` of `picture` (as large as the target, blending none) copied to the same place.
     void copyBox(SDL_Texture* picture, const PixelBox& box);
 

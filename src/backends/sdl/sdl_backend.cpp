@@ -69,8 +69,6 @@ private:
     void openOffscreen(const SdlOptions& options);
     bool ensureFrameTarget(int width, int height);
     bool ensureBackdrop(int width, int height);
-    /// Draws the frame inside the planned boxes over the target's last frame.
-    void drawPlanned(const DrawList& list, const Camera& camera);
     /// Draws the plan's updates into the backdrop, then returns to `target`.
     void updateBackdrop(const DrawList& list, const Camera& camera, SDL_Texture* target);
     void outputSize(int& width, int& height) const;
@@ -324,20 +322,6 @@ void SdlBackend::updateBackdrop(const DrawList& list, const Camera& camera, SDL_
     SDL_SetRenderTarget(renderer_, target);
 }
 
-void SdlBackend::drawPlanned(const DrawList& list, const Camera& camera) {
-    const int n = static_cast<int>(next_.size());
-    const bool backdrop = backdrop_ && !backdropFailed_;
-    for (const BackdropPlan::Draw& d : plan_.draws()) {
-        if (d.from >= 0 && backdrop) {
-            draw_->copyBox(backdrop_, d.box);
-            draw_->drawRange(list, camera, next_, d.box, d.from, n);
-        } else {
-            draw_->drawRange(list, camera, next_, d.box, 0, n);
-        }
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
 void SdlBackend::render(const DrawList& list, const Camera& camera) {
     if (surface_) {
         draw_->draw(list, camera);
@@ -378,7 +362,7 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     if (copyable) {
         updateBackdrop(list, frameCamera, nullptr);
         if (kept)
-            drawPlanned(list, frameCamera);
+            draw_->drawPlanned(list, frameCamera, next_, plan_.draws(), backdropFailed_ ? nullptr : backdrop_);
         else
             draw_->draw(list, frameCamera);
         if (exposed_) damage_.assign(1, screen);
@@ -395,7 +379,7 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
         SDL_SetRenderTarget(renderer_, frame_);
         updateBackdrop(list, frameCamera, frame_);
         if (kept)
-            drawPlanned(list, frameCamera);
+            draw_->drawPlanned(list, frameCamera, next_, plan_.draws(), backdropFailed_ ? nullptr : backdrop_);
         else
             draw_->draw(list, frameCamera);
         SDL_SetRenderTarget(renderer_, nullptr);

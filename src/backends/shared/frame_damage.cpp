@@ -2,6 +2,7 @@
 #include "backends/shared/frame_damage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace fh {
@@ -69,6 +70,24 @@ uint64_t lookHash(const DrawItem& item) {
         if (!item.points->empty()) h.bytes(item.points->data(), item.points->size() * sizeof(Vec2));
     }
     return h.h;
+}
+
+PixelBox opaqueInside(const DrawItem& item, Vec2 screenCentre, float scale) {
+    using K = Graphic::Kind;
+    if (item.kind != K::Rect && item.kind != K::Gradient) return {};
+    if (item.color.a != 255 || (item.kind == K::Gradient && item.color2.a != 255)) return {};
+    if (!(scale > 0)) return {};
+    // The rectangle less its corner radius, its outline and a pixel and a half of soft
+    // edge; turned, the largest upright box of the same centre that fits in it.
+    const float inset = item.cornerRadius + item.outline + 1.5f / scale;
+    const float halfW = item.size.x / 2 - inset, halfH = item.size.y / 2 - inset;
+    const float turn = item.rotation * 3.14159265f / 180;
+    const float c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+    const float a = (halfW * c - halfH * s) * scale, b = (halfH * c - halfW * s) * scale;
+    if (!(a >= 1 && b >= 1) || !std::isfinite(a + b + screenCentre.x + screenCentre.y)) return {};
+    auto in = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    return {in(std::ceil(screenCentre.x - a)), in(std::ceil(screenCentre.y - b)), in(std::floor(screenCentre.x + a)),
+            in(std::floor(screenCentre.y + b))};
 }
 
 void findDamage(const std::vector<Footprint>& before, const std::vector<Footprint>& now, PixelBox screen,

@@ -39,6 +39,12 @@ struct Footprint {
 /// points); items that hash alike draw alike under the same camera.
 uint64_t lookHash(const DrawItem& item);
 
+/// The upright box of screen pixels that `item`, drawn around `screenCentre` at `scale`
+/// pixels per world unit, paints opaquely whatever lay under it (empty for all but opaque
+/// rectangles and gradients): inside it, clear of its rounded corners, its outline and its
+/// soft edge, and inside its turn.
+PixelBox opaqueInside(const DrawItem& item, Vec2 screenCentre, float scale);
+
 /// The boxes to draw again when the screen showing `before` is to show `now` (both in
 /// drawing order), clipped to `screen`, merged into at most `maxBoxes` boxes that do not
 /// overlap each other. Items are matched in order; an item with no match in the other
