@@ -113,7 +113,7 @@ void DrawListRenderer::background(const DrawList& list, const SDL_Rect& view, co
 
 void DrawListRenderer::drawItem(const DrawItem& item, float scale, const Camera& camera) {
     ScreenTransform t =
-        ScreenTransform::make(camera.worldToScreen(item.position), scale, item.rotation, item.flipX);
+        ScreenTransform::make(drawnCentre(camera, item), scale, item.rotation, item.flipX);
     switch (item.kind) {
         case Graphic::Kind::Emoji:
             flushShapes();
@@ -230,7 +230,7 @@ void DrawListRenderer::copyBox(SDL_Texture* picture, const PixelBox& box) {
 }
 
 bool DrawListRenderer::paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box) {
-    const PixelBox inside = opaqueInside(item, camera.worldToScreen(item.position), camera.scale());
+    const PixelBox inside = opaqueInside(item, drawnCentre(camera, item), camera.scale());
     return intersect(inside, box).area() == box.area();
 }
 
@@ -246,7 +246,7 @@ int DrawListRenderer::topCover(const DrawList& list, const Camera& camera, const
         const auto at = static_cast<size_t>(i);
         if (!prints[at].box.overlaps(box)) continue;
         const DrawItem& item = list.items[at];
-        PixelBox part = intersect(opaqueInside(item, camera.worldToScreen(item.position), camera.scale()), box);
+        PixelBox part = intersect(opaqueInside(item, drawnCentre(camera, item), camera.scale()), box);
         if (item.layer < kScreenLayer) part = intersect(part, viewBox);
         if (part.area() >= worth) {
             inner = part;
@@ -318,7 +318,7 @@ void DrawListRenderer::footprints(const DrawList& list, const Camera& camera, st
     const float scale = camera.scale();
     for (const DrawItem& item : list.items) {
         ScreenTransform t =
-            ScreenTransform::make(camera.worldToScreen(item.position), scale, item.rotation, item.flipX);
+            ScreenTransform::make(drawnCentre(camera, item), scale, item.rotation, item.flipX);
         Footprint& f = out.emplace_back();
         f.box = footprint(item, t);
         // The same item a fraction of a pixel away, or under another zoom, is another look.

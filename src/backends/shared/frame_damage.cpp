@@ -43,11 +43,15 @@ PixelBox intersect(const PixelBox& a, const PixelBox& b) {
     return r.empty() ? PixelBox{} : r;
 }
 
+Vec2 drawnCentre(const Camera& camera, const DrawItem& item) {
+    const Vec2 c = camera.worldToScreen(item.position);
+    auto quarter = [](float v) { return std::isfinite(v) ? std::round(v * 4) / 4 : v; };
+    return {quarter(c.x), quarter(c.y)};
+}
+
 uint64_t lookHash(const DrawItem& item) {
     Hasher h;
     h.value(item.kind);
-    h.value(item.position.x);
-    h.value(item.position.y);
     h.value(item.size.x);
     h.value(item.size.y);
     h.value(item.rotation);

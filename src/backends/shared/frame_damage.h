@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/draw_list.h"
 
 namespace fh {
@@ -35,9 +36,14 @@ struct Footprint {
     }
 };
 
-/// A hash of the item's look in screen terms (kind, place, size, turn, colours, text,
-/// points); items that hash alike draw alike under the same camera.
+/// A hash of the item's look apart from its place (kind, size, turn, colours, text,
+/// points); the backends add where it lands on the screen.
 uint64_t lookHash(const DrawItem& item);
+
+/// Where the item's centre is drawn on the screen: its place through the camera, kept to a
+/// quarter of a pixel, which the eye cannot tell apart, so that an item drifting slower
+/// than that (a cloud) is not drawn again every frame.
+Vec2 drawnCentre(const Camera& camera, const DrawItem& item);
 
 /// The upright box of screen pixels that `item`, drawn around `screenCentre` at `scale`
 /// pixels per world unit, paints opaquely whatever lay under it (empty for all but opaque

@@ -112,7 +112,7 @@ void encode(const DrawList& list, const Camera& camera, Frame& frame) {
         if (item.layer >= kScreenLayer && frame.firstOverlay == static_cast<int32_t>(list.items.size()))
             frame.firstOverlay = static_cast<int32_t>(n);
         DrawCommand& c = frame.commands[n++];
-        Vec2 centre = camera.worldToScreen(item.position);
+        Vec2 centre = drawnCentre(camera, item);
         c.kind = static_cast<int32_t>(item.kind);
         c.x = centre.x;
         c.y = centre.y;
