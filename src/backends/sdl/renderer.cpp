@@ -64,20 +64,33 @@ void DrawListRenderer::drawEmoji(const DrawItem& item, const ScreenTransform& t)
     copy(glyph.texture, t.centre, heightPx * glyph.aspect, heightPx, item, item.color);
 }
 
-void DrawListRenderer::drawText(const DrawItem& item, const ScreenTransform& t) {
+bool DrawListRenderer::placeLabel(const DrawItem& item, const ScreenTransform& t, PlacedLabel& out) {
     float sizePx = item.fontSize * t.scale;
-    if (!item.text || item.text->empty() || sizePx < 1 || item.color.a == 0) return;
+    if (!item.text || item.text->empty() || sizePx < 1 || item.color.a == 0) return false;
     float boxWidthPx = item.size.x * t.scale;
-    TextCache::Label label = texts_.get(*item.text, sizePx, item.wrap ? boxWidthPx : 0, item.align);
-    if (!label.texture) return;
-    float w = label.width * label.drawScale, h = label.height * label.drawScale;
+    const TextCache::Label label = texts_.get(*item.text, sizePx, item.wrap ? boxWidthPx : 0, item.align);
+    if (!label.texture) return false;
+    const float ds = label.drawScale;
+    const float w = label.width * ds;
     // Aligned inside the box horizontally, centred vertically; offsets are in local units
-    // so that they turn and mirror with the item.
+    // so that they turn and mirror with the item. The texture holds only the ink's part
+    // of the label's box: its centre lies that far from the box's.
     float offset = 0;
     float slack = (item.size.x - w / t.scale) * 0.5f;
     if (item.align == Graphic::Align::Left) offset = -slack;
     if (item.align == Graphic::Align::Right) offset = slack;
-    copy(label.texture, t.apply({offset, 0}), w, h, item, item.color);
+    const float inkDx = (label.inkX + label.inkWidth * 0.5f - label.width * 0.5f) * ds;
+    const float inkDy = (label.inkY + label.inkHeight * 0.5f - label.height * 0.5f) * ds;
+    out.texture = label.texture;
+    out.centre = t.apply({offset + inkDx / t.scale, -inkDy / t.scale});
+    out.width = label.inkWidth * ds;
+    out.height = label.inkHeight * ds;
+    return true;
+}
+
+void DrawListRenderer::drawText(const DrawItem& item, const ScreenTransform& t) {
+    PlacedLabel placed;
+    if (placeLabel(item, t, placed)) copy(placed.texture, placed.centre, placed.width, placed.height, item, item.color);
 }
 
 void DrawListRenderer::background(const DrawList& list, const SDL_Rect& view, const SDL_Rect* area) {
@@ -272,19 +285,11 @@ PixelBox DrawListRenderer::footprint(const DrawItem& item, const ScreenTransform
             break;
         }
         case Graphic::Kind::Text: {
-            float sizePx = item.fontSize * t.scale;
-            if (!item.text || item.text->empty() || sizePx < 1 || item.color.a == 0) return {};
-            float boxWidthPx = item.size.x * t.scale;
-            TextCache::Label label = texts_.get(*item.text, sizePx, item.wrap ? boxWidthPx : 0, item.align);
-            if (!label.texture) return {};
-            float w = label.width * label.drawScale, h = label.height * label.drawScale;
-            float offset = 0;
-            float slack = (item.size.x - w / t.scale) * 0.5f;
-            if (item.align == Graphic::Align::Left) offset = -slack;
-            if (item.align == Graphic::Align::Right) offset = slack;
-            centre = t.apply({offset, 0});
-            halfW = w / 2;
-            halfH = h / 2;
+            PlacedLabel placed;
+            if (!placeLabel(item, t, placed)) return {};
+            centre = placed.centre;
+            halfW = placed.width / 2;
+            halfH = placed.height / 2;
             break;
         }
         case Graphic::Kind::Polygon: {

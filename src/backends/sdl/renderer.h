@@ -66,6 +66,13 @@ private:
     static bool paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box);
     void drawEmoji(const DrawItem& item, const ScreenTransform& t);
     void drawText(const DrawItem& item, const ScreenTransform& t);
+    /// Where a label's texture goes: its centre and size in screen pixels.
+    struct PlacedLabel {
+        SDL_Texture* texture = nullptr;
+        Vec2 centre;
+        float width = 0, height = 0;
+    };
+    bool placeLabel(const DrawItem& item, const ScreenTransform& t, PlacedLabel& out);
     void copy(SDL_Texture* texture, Vec2 centre, float width, float height, const DrawItem& item, Color tint);
 
     SDL_Renderer* renderer_;

@@ -48,6 +48,27 @@ int TextCache::sizeBucket(float px) {
     return static_cast<int>(std::lround(24.0f * std::pow(1.04f, k)));
 }
 
+SDL_Rect TextCache::inkBox(SDL_Surface* surface) {
+    // The rows and columns holding any alpha, and one clear pixel more on each side, so
+    // that the filter at the edge reads clear pixels just as it did in the whole box.
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return {0, 0, surface->w, surface->h};
+    const Uint32 alpha = surface->format->Amask;
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x] & alpha) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    }
+    SDL_UnlockSurface(surface);
+    if (x1 < 0) return {0, 0, 0, 0};
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(surface->w - 1, x1 + 1), y1 = std::min(surface->h - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void TextCache::evict() {
     // The newest label always stays: it is what the caller is about to draw.
     while (lru_.size() > 1 && (static_cast<int>(lru_.size()) > limits_.entries || bytes_ > limits_.bytes)) {
@@ -95,10 +116,21 @@ TextCache::Label TextCache::get(std::string_view text, float sizePx, float wrapP
     Entry entry;
     entry.key = Key{std::move(owned), size, wrap, alignKey};
     if (surface) {
-        entry.label.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.label.width = surface->w;
         entry.label.height = surface->h;
-        entry.bytes = static_cast<size_t>(surface->w) * surface->h * 4;
+        const SDL_Rect ink = inkBox(surface);
+        entry.label.inkX = ink.x;
+        entry.label.inkY = ink.y;
+        entry.label.inkWidth = ink.w;
+        entry.label.inkHeight = ink.h;
+        if (ink.w > 0 && ink.h > 0) {
+            SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+                static_cast<Uint8*>(surface->pixels) + ink.y * surface->pitch + ink.x * 4, ink.w, ink.h, 32,
+                surface->pitch, surface->format->format);
+            if (part) entry.label.texture = SDL_CreateTextureFromSurface(renderer_, part);
+            SDL_FreeSurface(part);
+        }
+        entry.bytes = static_cast<size_t>(ink.w) * ink.h * 4;
         SDL_FreeSurface(surface);
         if (entry.label.texture) {
             SDL_SetTextureBlendMode(entry.label.texture, SDL_BLENDMODE_BLEND);

@@ -30,8 +30,11 @@ public:
 
     struct Label {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;  ///< texture pixels
-        float drawScale = 1;        ///< screen pixels per texture pixel
+        int width = 0, height = 0;  ///< the label's box (lines, ascent to descent), texture pixels
+        /// The part of the box the texture holds: the ink with a clear pixel round it. The
+        /// rest is empty, and not drawing it saves filling mostly clear pixels every frame.
+        int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
+        float drawScale = 1;  ///< screen pixels per texture pixel
     };
     /// A label of `text` at `sizePx` screen pixels; wrapped inside `wrapPx` when it is > 0
     /// (lines aligned by `align`). Texture null for empty text or a render failure.
@@ -74,6 +77,7 @@ private:
         size_t bytes = 0;
     };
     void evict();
+    static SDL_Rect inkBox(SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     SDL_RWops* memory_ = nullptr;
