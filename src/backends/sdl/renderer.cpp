@@ -153,7 +153,10 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
     SDL_RenderSetClipRect(renderer_, &view);
     const float scale = camera.scale();
     const size_t overlay = firstOverlay(list, list.items.size());
-    for (size_t i = 0; i < list.items.size(); ++i) {
+    size_t i = 0;
+    if (overlay > 0 && paintsOver(list.items[0], camera, PixelBox{view.x, view.y, view.x + view.w, view.y + view.h}))
+        drawOpaque(list.items[i++], scale, camera);
+    for (; i < list.items.size(); ++i) {
         // The interface may use the whole screen, the bars too.
         if (i == overlay) {
             flushShapes();
@@ -163,6 +166,16 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
     }
     flushShapes();
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawListRenderer::drawOpaque(const DrawItem& item, float scale, const Camera& camera) {
+    // Its pixels replace what lay under them, which the driver then need not read (and
+    // may drop what it had queued under them).
+    flushShapes();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    drawItem(item, scale, camera);
+    flushShapes();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
@@ -183,18 +196,25 @@ void DrawListRenderer::drawRange(const DrawList& list, const Camera& camera, con
     const size_t overlay = firstOverlay(list, n);
     const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     const PixelBox inside = intersect(box, viewBox);
+    // A box that the first thing drawn in it paints over whole (the sky) needs no clear,
+    // and that first thing needs nothing under it.
+    size_t opaque = n;
     if (start == 0) {
-        // A box that the first thing drawn in it paints over whole (the sky) needs no clear.
         size_t first = 0;
         while (first < overlay && !prints[first].box.overlaps(inside)) ++first;
-        if (first >= overlay || inside.area() != box.area() || !paintsOver(list.items[first], camera, box))
+        if (first < overlay && inside.area() == box.area() && paintsOver(list.items[first], camera, box))
+            opaque = first;
+        else
             background(list, view, &area);
     }
     if (!inside.empty() && start < overlay) {
         SDL_Rect clip{inside.x0, inside.y0, inside.x1 - inside.x0, inside.y1 - inside.y0};
         SDL_RenderSetClipRect(renderer_, &clip);
         for (size_t i = start; i < overlay; ++i)
-            if (prints[i].box.overlaps(inside)) drawItem(list.items[i], scale, camera);
+            if (i == opaque)
+                drawOpaque(list.items[i], scale, camera);
+            else if (prints[i].box.overlaps(inside))
+                drawItem(list.items[i], scale, camera);
         flushShapes();
     }
     // The interface is clipped to the box only, not to the world's view.

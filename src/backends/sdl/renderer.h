@@ -62,6 +62,8 @@ private:
     /// Clears `area` (the whole output when null) to the bars' and the design space's colours.
     void background(const DrawList& list, const SDL_Rect& view, const SDL_Rect* area);
     void drawItem(const DrawItem& item, float scale, const Camera& camera);
+    /// Draws an item that paints over every pixel it is clipped to, without blending.
+    void drawOpaque(const DrawItem& item, float scale, const Camera& camera);
     PixelBox footprint(const DrawItem& item, const ScreenTransform& t);
     static bool paintsOver(const DrawItem& item, const Camera& camera, const PixelBox& box);
     void drawEmoji(const DrawItem& item, const ScreenTransform& t);
