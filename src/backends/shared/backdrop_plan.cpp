@@ -19,6 +19,7 @@ void BackdropPlan::resize(int width, int height) {
     rows_ = (height_ + kTile - 1) / kTile;
     const size_t tiles = static_cast<size_t>(cols_) * rows_;
     held_.assign(tiles, -1);
+    judged_.assign(tiles, -1);
     settled_.assign(tiles, 0);
     age_.assign(tiles, 0);
     lowest_.assign(tiles, kNone);
@@ -29,7 +30,10 @@ void BackdropPlan::resize(int width, int height) {
     last_.clear();
 }
 
-void BackdropPlan::forget() { std::fill(held_.begin(), held_.end(), -1); }
+void BackdropPlan::forget() {
+    std::fill(held_.begin(), held_.end(), -1);
+    std::fill(judged_.begin(), judged_.end(), -1);
+}
 
 template <class Visit>
 void BackdropPlan::forTiles(const PixelBox& box, Visit visit) {
@@ -115,10 +119,13 @@ void BackdropPlan::plan(const std::vector<Footprint>& now, const std::vector<Pix
         }
         // An item the backdrop holds here changed: what it holds is wrong from there up.
         if (held_[t] > lowest) held_[t] = -1;
+        if (judged_[t] > lowest) judged_[t] = -1;
         updateKeys_[t] = drawKeys_[t] = kSkip;
         if (!damaged_[t]) continue;
         const int learn = settled_[t];
-        if (damagedBefore_[t] && learn - std::max(held_[t], 0) >= kLeastGain && worthHolding(now, t, learn)) {
+        // Whether holding that much is worth it is judged once for each depth a tile reaches.
+        if (damagedBefore_[t] && learn - std::max(held_[t], 0) >= kLeastGain && judged_[t] != learn &&
+            (worthHolding(now, t, learn) || (judged_[t] = learn, false))) {
             const int from = std::max(held_[t], 0);
             updateKeys_[t] = (static_cast<int64_t>(from) << 32) | static_cast<uint32_t>(learn);
             held_[t] = learn;

@@ -68,6 +68,7 @@ private:
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     std::vector<Footprint> last_;      // the last planned frame's footprints
     std::vector<int> held_;            // items the backdrop holds in each tile (-1: nothing valid)
+    std::vector<int> judged_;          // the depth last found not worth holding in each tile
     std::vector<int> settled_, age_;   // lowest item changed in each tile of late, and since when
     std::vector<int> lowest_;          // this frame's lowest changed item in each tile
     std::vector<char> damaged_, damagedBefore_;
