@@ -45,6 +45,38 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDamageBoxes = 64;
 constexpr int kCopyBoxes = 6;
 
+/// A texture as large as the screen that the window draws into and copies back pixel for
+/// pixel: made again at a new size, given up for good if the driver cannot make one.
+struct ScreenTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool failed = false;
+
+    /// Whether one of this size is ready; `made` tells that it is new and holds nothing yet.
+    bool ensure(SDL_Renderer* renderer, int w, int h, Log& log, const char* without, bool& made) {
+        made = false;
+        if (failed) return false;
+        if (texture && width == w && height == h) return true;
+        drop();
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!texture) {
+            failed = true;
+            log.write(std::string("video: no render target (") + SDL_GetError() + "); " + without);
+            return false;
+        }
+        width = w;
+        height = h;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        made = true;
+        return true;
+    }
+    void drop() {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+};
+
 std::runtime_error noDisplay(const std::string& what) {
     return std::runtime_error("no display could be opened (" + what +
                               "); run with --headless to play without a window");
@@ -89,16 +121,13 @@ private:
     // copies the whole texture to the screen. While most of the screen changes (a walk
     // scrolls the farm) frames go straight to the screen and this is not kept up; a
     // screenshot then draws the last list into it once more to read it back.
-    SDL_Texture* frame_ = nullptr;
-    int frameWidth_ = 0, frameHeight_ = 0;
+    ScreenTexture frame_;
     bool frameCurrent_ = false;             // frame_ holds what the screen shows
     std::vector<Footprint> shown_, next_;   // the shown list's footprints, and the new one's
     std::vector<PixelBox> damage_, copies_;
     // The still scenery under what moves, kept in its own texture (backdrop_plan.h).
     BackdropPlan plan_;
-    SDL_Texture* backdrop_ = nullptr;
-    int backdropWidth_ = 0, backdropHeight_ = 0;
-    bool backdropFailed_ = false;
+    ScreenTexture backdrop_;
     Color shownClear_;
     // On a software driver the back buffer itself is the kept frame, never swapped, and
     // only the boxes that changed are copied to the window (window_copy.h); the texture
@@ -109,7 +138,6 @@ private:
     int shownWidth_ = 0, shownHeight_ = 0;
     int steadyFrames_ = 0;  // frames in a row drawn at the same size
     static constexpr int kSteadyFramesToCopy = 5;
-    bool targetsFailed_ = false;
     bool rendered_ = false;
     // Fullscreen as this game set it, and the window's size before: without a window manager
     // the window's flags and its size after leaving fullscreen cannot be relied on.
@@ -149,10 +177,8 @@ void SdlBackend::release() {
     audio_.reset();
     windowCopy_.reset();
     draw_.reset();
-    if (frame_) SDL_DestroyTexture(frame_);
-    frame_ = nullptr;
-    if (backdrop_) SDL_DestroyTexture(backdrop_);
-    backdrop_ = nullptr;
+    frame_.drop();
+    backdrop_.drop();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
@@ -256,8 +282,8 @@ void SdlBackend::poll(InputEvents& input, Camera& camera) {
                 draw_->texts().clear();
             }
             if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
-                if (frame_) SDL_DestroyTexture(frame_);
-                frame_ = nullptr;
+                frame_.drop();
+                backdrop_.drop();
                 frameCurrent_ = false;
                 backCurrent_ = false;
                 shown_.clear();
@@ -277,46 +303,23 @@ void SdlBackend::poll(InputEvents& input, Camera& camera) {
 }
 
 bool SdlBackend::ensureFrameTarget(int width, int height) {
-    if (targetsFailed_) return false;
-    if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
-    if (frame_) SDL_DestroyTexture(frame_);
-    frameCurrent_ = false;
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!frame_) {
-        targetsFailed_ = true;
-        log_.write(std::string("video: no render target (") + SDL_GetError() + "); screenshots are off");
-        return false;
-    }
-    frameWidth_ = width;
-    frameHeight_ = height;
-    // Copied to the screen pixel for pixel.
-    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-    return true;
+    bool made = false;
+    const bool ready = frame_.ensure(renderer_, width, height, log_, "screenshots are off", made);
+    if (made) frameCurrent_ = false;
+    return ready;
 }
 
 bool SdlBackend::ensureBackdrop(int width, int height) {
-    if (backdropFailed_) return false;
-    if (backdrop_ && backdropWidth_ == width && backdropHeight_ == height) return true;
-    if (backdrop_) SDL_DestroyTexture(backdrop_);
-    plan_.forget();
-    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!backdrop_) {
-        // Frames are then drawn in their damaged boxes from the sky up.
-        backdropFailed_ = true;
-        log_.write(std::string("video: no backdrop texture (") + SDL_GetError() + ")");
-        return false;
-    }
-    backdropWidth_ = width;
-    backdropHeight_ = height;
-    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
-    return true;
+    bool made = false;
+    // Without one, frames are drawn in their damaged boxes from the sky up.
+    const bool ready = backdrop_.ensure(renderer_, width, height, log_, "the scenery is drawn again", made);
+    if (made || !ready) plan_.forget();
+    return ready;
 }
 
 void SdlBackend::updateBackdrop(const DrawList& list, const Camera& camera, SDL_Texture* target) {
-    if (plan_.updates().empty() || !backdrop_ || backdropFailed_) return;
-    SDL_SetRenderTarget(renderer_, backdrop_);
+    if (plan_.updates().empty() || !backdrop_.texture) return;
+    SDL_SetRenderTarget(renderer_, backdrop_.texture);
     for (const BackdropPlan::Update& u : plan_.updates())
         draw_->drawRange(list, camera, next_, u.box, u.from, u.to);
     SDL_SetRenderTarget(renderer_, target);
@@ -362,7 +365,7 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     if (copyable) {
         updateBackdrop(list, frameCamera, nullptr);
         if (kept)
-            draw_->drawPlanned(list, frameCamera, next_, plan_.draws(), backdropFailed_ ? nullptr : backdrop_);
+            draw_->drawPlanned(list, frameCamera, next_, plan_.draws(), backdrop_.texture);
         else
             draw_->draw(list, frameCamera);
         if (exposed_) damage_.assign(1, screen);
@@ -376,14 +379,14 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
         return;
     }
     if (still && ensureFrameTarget(width, height)) {
-        SDL_SetRenderTarget(renderer_, frame_);
-        updateBackdrop(list, frameCamera, frame_);
+        SDL_SetRenderTarget(renderer_, frame_.texture);
+        updateBackdrop(list, frameCamera, frame_.texture);
         if (kept)
-            draw_->drawPlanned(list, frameCamera, next_, plan_.draws(), backdropFailed_ ? nullptr : backdrop_);
+            draw_->drawPlanned(list, frameCamera, next_, plan_.draws(), backdrop_.texture);
         else
             draw_->draw(list, frameCamera);
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, frame_.texture, nullptr, nullptr);
         frameCurrent_ = true;
     } else {
         updateBackdrop(list, frameCamera, nullptr);
@@ -425,10 +428,10 @@ bool SdlBackend::screenshot(const std::string& file) {
     } else if (lastList_ && ensureFrameTarget(lastCamera_.screenWidth(), lastCamera_.screenHeight())) {
         // The presented frame is gone with the swap; the texture holds it, or the same list
         // draws the same pixels into it once more.
-        SDL_SetRenderTarget(renderer_, frame_);
+        SDL_SetRenderTarget(renderer_, frame_.texture);
         if (!frameCurrent_) draw_->draw(*lastList_, lastCamera_);
         frameCurrent_ = true;
-        image = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 24, SDL_PIXELFORMAT_RGB24);
+        image = SDL_CreateRGBSurfaceWithFormat(0, frame_.width, frame_.height, 24, SDL_PIXELFORMAT_RGB24);
         if (image &&
             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels, image->pitch) != 0) {
             SDL_FreeSurface(image);
