@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -209,6 +210,11 @@ void SdlBackend::openWindow(const SdlOptions& options) {
     // Touches are read as touches; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // With no desktop session's message bus to talk to, SDL's bus library would fork and
+    // launch one for the game (a stray daemon at best; a fork of a threaded process that can
+    // hang the start for good at worst): tell it there is none. A desktop session sets it.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
     video_ = true;
     // Gamepads are a bonus: without SDL's game-controller part the keys and pointer still play.
