@@ -177,7 +177,8 @@ TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
             kept.draw->footprints(list, camera, next);
             findDamage(shown, next, PixelBox{0, 0, Canvas::kWidth, Canvas::kHeight}, 6, damage);
             ASSERT_FALSE(damage.empty());
-            kept.draw->drawBoxes(list, camera, next, damage);
+            for (const PixelBox& box : damage)
+                kept.draw->drawRange(list, camera, next, box, 0, static_cast<int>(next.size()));
             shown.swap(next);
             full.draw->draw(list, camera);
             SDL_RenderFlush(kept.renderer);

@@ -43,6 +43,18 @@ fs::path scratchDir(const std::string& name) {
 }
 
 /// Renders `list` once in a backend and returns the screenshot.
+// Saves the xdotool `script` as `file` and runs it against the running `game`, then waits
+// for the game to end; `exitCode` is its exit status.
+void driveWindow(const fs::path& file, const std::string& script, pid_t game, int& exitCode) {
+    std::ofstream(file) << script << "\n";
+    int xdotool = std::system(("timeout 20 sh " + file.string()).c_str());
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_EQ(xdotool, 0) << "xdotool could not drive the window";
+    ASSERT_TRUE(WIFEXITED(status));
+    exitCode = WEXITSTATUS(status);
+}
+
 std::unique_ptr<Image> shoot(Backend& backend, const DrawList& list, const fs::path& file) {
     PointerRules input;
     Camera camera;
@@ -179,13 +191,9 @@ TEST(SdlWindow, RealPointerDragsAnObjectAndTapsAToggle) {
         "xdotool mousemove --window $w 240 527; sleep 0.2; xdotool mousedown 1; sleep 0.3; "
         "for s in 1 2 3 4 5 6 7 8; do xdotool mousemove --window $w $((240 + s * 50)) $((527 - s * 41)); "
         "sleep 0.05; done; sleep 4; xdotool mouseup 1";
-    std::ofstream(dir / "pointer.sh") << pointer << "\n";
-    int xdotool = std::system(("timeout 20 sh " + (dir / "pointer.sh").string()).c_str());
-    int status = 0;
-    waitpid(game, &status, 0);
-    ASSERT_EQ(xdotool, 0) << "xdotool could not drive the window";
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    int exitCode = -1;
+    ASSERT_NO_FATAL_FAILURE(driveWindow(dir / "pointer.sh", pointer, game, exitCode));
+    ASSERT_EQ(exitCode, 0);
 
     std::ifstream in(traceFile);
     std::stringstream trace;
@@ -224,13 +232,9 @@ TEST(SdlWindow, ResizingToAnyShapeMidRunKeepsTheGameGoing) {
         "set -e; w=$(xdotool search --sync --onlyvisible --pid " + std::to_string(game) + " | head -n1); sleep 1; "
         "for s in 900x800 500x900 1600x500 400x400 1280x720 700x1000 320x568 1500x900; do "
         "xdotool windowsize $w ${s%x*} ${s#*x}; sleep 0.05; done; xdotool windowsize $w 480 900";
-    std::ofstream(dir / "resize.sh") << resize << "\n";
-    int xdotool = std::system(("timeout 20 sh " + (dir / "resize.sh").string()).c_str());
-    int status = 0;
-    waitpid(game, &status, 0);
-    ASSERT_EQ(xdotool, 0) << "xdotool could not drive the window";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the game ended by itself after the resizes";
+    int exitCode = -1;
+    ASSERT_NO_FATAL_FAILURE(driveWindow(dir / "resize.sh", resize, game, exitCode));
+    EXPECT_EQ(exitCode, 0) << "the game ended by itself after the resizes";
     Image image(shot);
     ASSERT_TRUE(image.loaded());
     EXPECT_EQ(image.width(), 480);

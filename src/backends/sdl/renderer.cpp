@@ -178,13 +178,6 @@ void DrawListRenderer::drawOpaque(const DrawItem& item, float scale, const Camer
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void DrawListRenderer::drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
-                                 const std::vector<PixelBox>& boxes) {
-    const int n = static_cast<int>(std::min(prints.size(), list.items.size()));
-    for (const PixelBox& box : boxes) drawRange(list, camera, prints, box, 0, n);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
 void DrawListRenderer::drawRange(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
                                  const PixelBox& box, int from, int to) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

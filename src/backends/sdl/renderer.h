@@ -30,11 +30,6 @@ public:
     /// Each item's look and the screen pixels it may touch, in drawing order (see
     /// frame_damage.h). Renders the pictures and labels it has not drawn before.
     void footprints(const DrawList& list, const Camera& camera, std::vector<Footprint>& out);
-    /// Draws the frame again inside `boxes` only (the current target keeps its pixels
-    /// elsewhere): each box is cleared and gets the items whose footprint meets it.
-    /// `prints` are the list's footprints from footprints().
-    void drawBoxes(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
-                   const std::vector<PixelBox>& boxes);
     /// Items [from, to) whose footprint meets `box`, clipped to it, over what the target
     /// holds there; from 0, the box is cleared first.
     void drawRange(const DrawList& list, const Camera& camera, const std::vector<Footprint>& prints,
