@@ -287,7 +287,15 @@ test('two tabs: neither writes over the other\'s progress, and only one plays mu
   // B's sound started with its tap: A goes quiet once the other tab's word reaches it.
   await a.page.waitForFunction(() => Module.audioContext.state === 'suspended', null, { timeout: kWaitMs });
 
-  // B itself knows of A's station, and a fresh tab finds it too.
+  // B itself knows of A's station, and a fresh tab finds it too. Each tab's copy reaches
+  // storage and the other tab a moment after its write: on a loaded machine the last one
+  // may still be on its way, so wait until the saves' serial has been still a while.
+  await bPage.waitForFunction(() => {
+    const now = localStorage.getItem('farmhurdles-save-serial'), at = performance.now();
+    if (window.fhSerialSeen !== now) { window.fhSerialSeen = now; window.fhSerialSince = at; }
+    return at - window.fhSerialSince > 2000;
+  }, null, { timeout: kWaitMs, polling: 250 });
+  await bPage.waitForTimeout(500);
   assert.equal(await offersResume(b), true, 'the second tab sees the first one\'s progress');
   await bPage.close();
   a.events.length = 0;
