@@ -189,6 +189,91 @@ TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
     TTF_Quit();
 }
 
+// A walk: the camera moves and everything with it. The sky and the ground run far past
+// both sides of the screen, so only the hill and the farmer are drawn again, and the
+// frame still comes out as a full redraw, pixel for pixel.
+TEST(FrameDamage, AWalkDoesNotRedrawTheGroundItScrollsOver) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        sdl::FontFile emoji = sdl::loadEmojiFont(), text = sdl::loadTextFont();
+        Canvas kept(emoji, text), full(emoji, text);
+        Camera camera;
+        camera.setScreen(Canvas::kWidth, Canvas::kHeight);
+        auto frame = [&](float walked) {
+            DrawList list;
+            list.items.push_back(shape(K::Gradient, {-walked, 100}, {6000, 900}, {90, 160, 230, 255}));
+            list.items.push_back(shape(K::Ellipse, {600 - walked, -150}, {500, 300}, {60, 150, 50, 255}));
+            DrawItem ground = shape(K::Rect, {-walked, -420}, {6000, 260}, {110, 70, 40, 255});
+            ground.cornerRadius = 20;
+            ground.outline = 6;
+            list.items.push_back(ground);
+            list.items.push_back(shape(K::Ellipse, {-500, -250}, {120, 200}, {230, 200, 60, 255}, walked / 10));
+            return list;
+        };
+        const PixelBox screen{0, 0, Canvas::kWidth, Canvas::kHeight};
+        std::vector<Footprint> shown, next;
+        std::vector<PixelBox> damage;
+        DrawList first = frame(0);
+        kept.draw->draw(first, camera);
+        kept.draw->footprints(first, camera, shown);
+        for (int step = 1; step <= 4; ++step) {
+            DrawList list = frame(13.3f * step);
+            kept.draw->footprints(list, camera, next);
+            findDamage(shown, next, screen, 6, damage);
+            long area = 0;
+            for (const PixelBox& box : damage) {
+                area += box.area();
+                kept.draw->drawRange(list, camera, next, box, 0, static_cast<int>(next.size()));
+            }
+            EXPECT_LT(area, screen.area() / 4) << "step " << step;
+            shown.swap(next);
+            full.draw->draw(list, camera);
+            SDL_RenderFlush(kept.renderer);
+            SDL_RenderFlush(full.renderer);
+            EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ after step " << step;
+        }
+    }
+    TTF_Quit();
+}
+
+TEST(FrameDamage, AFillMovedIsDrawnAgainWhereItsMoveCanShow) {
+    const PixelBox screen{0, 0, 960, 600};
+    const float scale = 0.5f;
+    struct Case {
+        const char* what;
+        DrawItem item;
+        Vec2 from, to;  // its centre on the screen
+        bool same;
+    };
+    DrawItem ground = shape(K::Rect, {}, {6000, 260}, {110, 70, 40, 255});
+    DrawItem sky = shape(K::Gradient, {}, {6000, 900}, {90, 160, 230, 255});
+    DrawItem board = shape(K::Rect, {}, {1800, 260}, {110, 70, 40, 255});
+    DrawItem wide = ground;
+    wide.cornerRadius = 40;
+    wide.outline = 10;
+    DrawItem turned = shape(K::Rect, {}, {6000, 260}, {110, 70, 40, 255}, 1);
+    DrawItem hill = shape(K::Ellipse, {}, {6000, 260}, {110, 70, 40, 255});
+    const std::vector<Case> cases = {
+        {"ground scrolled sideways", ground, {480, 500}, {440, 500}, true},
+        {"sky scrolled sideways", sky, {480, 200}, {520, 200}, true},
+        {"ground moved up", ground, {480, 500}, {480, 490}, false},
+        {"sky moved up", sky, {480, 200}, {480, 190}, false},
+        {"a board whose ends show", board, {480, 500}, {470, 500}, false},
+        {"ground whose rounded end comes in sight", wide, {480, 500}, {-1010, 500}, false},
+        {"turned ground", turned, {480, 500}, {440, 500}, false},
+        {"an ellipse", hill, {480, 500}, {440, 500}, false},
+    };
+    for (const Case& c : cases) {
+        const PixelBox box{-2000, 400, 3000, 600};
+        Footprint a = placedFootprint(c.item, c.from, scale, box, screen);
+        Footprint b = placedFootprint(c.item, c.to, scale, box, screen);
+        EXPECT_EQ(a == b, c.same) << c.what;
+        if (c.same) {
+            EXPECT_TRUE(a.box.x0 >= screen.x0 && a.box.x1 <= screen.x1) << c.what;
+        }
+    }
+}
+
 // The scenery stays, a cloud drifts low in the list, a sign sways over it, a ball rolls in
 // front; on the way a prop is added, a hill under the sign changes colour (what the
 // backdrop holds there goes wrong) and the cloud stops. Every frame drawn over the last

@@ -26,7 +26,8 @@ Drawn draw(const DrawList& list, Ink ink = {}) {
     camera.setScreen(1920, 1080);
     Drawn d;
     fh::web::encode(list, camera, d.frame);
-    fh::web::footprints(list, d.frame, [&](const fh::web::DrawCommand&, std::string_view) { return ink; }, d.prints);
+    fh::web::footprints(list, d.frame, [&](const fh::web::DrawCommand&, std::string_view) { return ink; },
+                        fh::PixelBox{0, 0, 1920, 1080}, d.prints);
     return d;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace fh::sdl {
 
@@ -334,19 +333,11 @@ PixelBox DrawListRenderer::footprint(const DrawItem& item, const ScreenTransform
 void DrawListRenderer::footprints(const DrawList& list, const Camera& camera, std::vector<Footprint>& out) {
     out.clear();
     const float scale = camera.scale();
+    const PixelBox screen{0, 0, camera.screenWidth(), camera.screenHeight()};
     for (const DrawItem& item : list.items) {
         ScreenTransform t =
             ScreenTransform::make(drawnCentre(camera, item), scale, item.rotation, item.flipX);
-        Footprint& f = out.emplace_back();
-        f.box = footprint(item, t);
-        // The same item a fraction of a pixel away, or under another zoom, is another look.
-        uint64_t h = lookHash(item);
-        for (float v : {t.centre.x, t.centre.y, scale}) {
-            uint32_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        }
-        f.look = h;
+        out.push_back(placedFootprint(item, t.centre, scale, footprint(item, t), screen));
     }
 }
 

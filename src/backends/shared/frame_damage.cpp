@@ -76,6 +76,33 @@ uint64_t lookHash(const DrawItem& item) {
     return h.h;
 }
 
+Footprint placedFootprint(const DrawItem& item, Vec2 centre, float scale, PixelBox box, PixelBox screen) {
+    using K = Graphic::Kind;
+    float x = centre.x, y = centre.y;
+    // Past the edge by its corners, its outline and a soft edge, a side of a fill is never
+    // seen; a gradient runs top to bottom, so only its sideways place can go.
+    if ((item.kind == K::Rect || item.kind == K::Gradient) && item.rotation == 0) {
+        const float hidden = (item.cornerRadius + item.outline) * scale + 2;
+        const float halfW = item.size.x * scale / 2, halfH = item.size.y * scale / 2;
+        if (x - halfW <= screen.x0 - hidden && x + halfW >= screen.x1 + hidden) {
+            x = 0;
+            box.x0 = std::max(box.x0, screen.x0);
+            box.x1 = std::min(box.x1, screen.x1);
+        }
+        if (item.kind == K::Rect && y - halfH <= screen.y0 - hidden && y + halfH >= screen.y1 + hidden) {
+            y = 0;
+            box.y0 = std::max(box.y0, screen.y0);
+            box.y1 = std::min(box.y1, screen.y1);
+        }
+    }
+    Hasher h{lookHash(item)};
+    // The same item a fraction of a pixel away, or under another zoom, is another look.
+    h.value(x);
+    h.value(y);
+    h.value(scale);
+    return {h.h, box};
+}
+
 PixelBox opaqueInside(const DrawItem& item, Vec2 screenCentre, float scale) {
     using K = Graphic::Kind;
     if (item.kind != K::Rect && item.kind != K::Gradient) return {};

@@ -40,6 +40,13 @@ struct Footprint {
 /// points); the backends add where it lands on the screen.
 uint64_t lookHash(const DrawItem& item);
 
+/// The item as the damage finder sees it: its look, with its place on the screen
+/// (`centre`, `scale` pixels per world unit) added, and `box`, every pixel it may touch. A
+/// plain fill that runs well past both edges of the screen (the ground, a band of sky)
+/// paints the same pixels wherever it lies along them: its place along them is left out
+/// and its box is cut to the screen, so the ground scrolling under a walk is not drawn again.
+Footprint placedFootprint(const DrawItem& item, Vec2 centre, float scale, PixelBox box, PixelBox screen);
+
 /// Where the item's centre is drawn on the screen: its place through the camera, kept to a
 /// quarter of a pixel, which the eye cannot tell apart, so that an item drifting slower
 /// than that (a cloud) is not drawn again every frame.

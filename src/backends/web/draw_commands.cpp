@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace fh::web {
 
@@ -71,22 +70,14 @@ PixelBox footprint(const DrawItem& item, const DrawCommand& c, const MeasureInk&
 
 }  // namespace
 
-void footprints(const DrawList& list, const Frame& frame, const MeasureInk& measure, std::vector<Footprint>& out) {
+void footprints(const DrawList& list, const Frame& frame, const MeasureInk& measure, PixelBox screen,
+                std::vector<Footprint>& out) {
     out.clear();
     const size_t n = std::min(list.items.size(), frame.commands.size());
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& item = list.items[i];
         const DrawCommand& c = frame.commands[i];
-        Footprint& f = out.emplace_back();
-        f.box = footprint(item, c, measure);
-        // The same item a fraction of a pixel away, or under another zoom, is another look.
-        uint64_t h = lookHash(item);
-        for (float v : {c.x, c.y, c.scale}) {
-            uint32_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        }
-        f.look = h;
+        out.push_back(placedFootprint(item, {c.x, c.y}, c.scale, footprint(item, c, measure), screen));
     }
 }
 

@@ -55,6 +55,7 @@ using MeasureInk = std::function<Ink(const DrawCommand& command, std::string_vie
 /// Each command's footprint for the damage finder: a hash of its look on the canvas and a
 /// box holding every pixel the page may touch drawing it. `list` is the list `frame` was
 /// encoded from.
-void footprints(const DrawList& list, const Frame& frame, const MeasureInk& measure, std::vector<Footprint>& out);
+void footprints(const DrawList& list, const Frame& frame, const MeasureInk& measure, PixelBox screen,
+                std::vector<Footprint>& out);
 
 }  // namespace fh::web

@@ -59,10 +59,10 @@ void WebBackend::poll(InputEvents&, Camera& camera) {
 
 void WebBackend::render(const DrawList& list, const Camera& camera) {
     encode(list, camera, frame_);
-    footprints(list, frame_, [this](const DrawCommand& c, std::string_view text) { return measure(c, text); },
-               next_);
     const int width = camera.screenWidth(), height = camera.screenHeight();
     const PixelBox screen{0, 0, width, height};
+    footprints(list, frame_, [this](const DrawCommand& c, std::string_view text) { return measure(c, text); },
+               screen, next_);
     const float view[4] = {frame_.viewX, frame_.viewY, frame_.viewWidth, frame_.viewHeight};
     const bool comparable = !shown_.empty() && width == shownWidth_ && height == shownHeight_ &&
                             frame_.clear == shownClear_ && std::memcmp(view, shownView_, sizeof view) == 0;
