@@ -1,5 +1,5 @@
-// The clip library with its late clips: a window's start-up makes the menus' sounds at once
-// and leaves the music and the levels' sounds to a worker; whatever is asked for early is
+// The clip library with its late clips: a window's start-up leaves every sound to a worker,
+// the menus' first, then the music and the levels' sounds; whatever is asked for early is
 // made on the spot, and every clip comes out the same as when all are made up front.
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST_F(ClipLibraryFiles, LateClipsComeOutAsTheyDoWhenAllAreMadeAtOnce) {
     now.load(files);
     late.setDeferred(true);
     late.load(files);
-    ASSERT_TRUE(late.find("tap")->ready()) << "the menus' sounds are made before load returns";
+    late.ensure(late.find("tap"));
+    ASSERT_TRUE(late.find("tap")->ready()) << "the menus' sounds come first, or on the spot when asked for";
     // Asked for early, out of the worker's order: made on the spot or waited for.
     late.ensure(late.find("creak3"));
     EXPECT_TRUE(late.find("creak3")->ready());

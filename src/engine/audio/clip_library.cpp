@@ -47,9 +47,10 @@ void ClipLibrary::stopWorker(Worker& w) {
     w.stop = false;
 }
 
-void ClipLibrary::startWorker(Worker& w, std::vector<Entry*> queue) {
+void ClipLibrary::startWorker(Worker& w, std::vector<Entry*> queue, std::vector<Entry*> first) {
     w.queue = std::move(queue);
-    if (w.queue.empty()) return;
+    w.first = std::move(first);
+    if (w.queue.empty() && w.first.empty()) return;
     try {
         w.thread = std::thread([this, &w] { work(w); });
     } catch (const std::system_error&) {
@@ -94,16 +95,29 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
             later.push_back(&e);
         // else a level's own sound: made when its level is entered (keepLevel)
     }
+    // With a window the first screens' clips are made on the worker too, before the music,
+    // so the scenes can be read meanwhile.
+    if (deferred_) {
+        startWorker(music_, std::move(later), std::move(now));
+        return;
+    }
+    makeSideBySide(now, nullptr);
+    giveBackScratch();
+    startWorker(music_, std::move(later));
+}
+
+void ClipLibrary::makeSideBySide(std::vector<Entry*>& entries, const std::atomic<bool>* stop) {
     // Recipes are independent and synthesis is pure, so they share out over a few threads,
     // the long music loops first so no thread is left with one at the end.
-    std::stable_sort(now.begin(), now.end(), [](Entry* a, Entry* b) { return a->recipe.isMusic && !b->recipe.isMusic; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](Entry* a, Entry* b) { return a->recipe.isMusic && !b->recipe.isMusic; });
     std::atomic<size_t> next{0};
     auto share = [&] {
-        for (size_t k = next++; k < now.size(); k = next++)
-            if (claim(*now[k])) make(*now[k]);
+        for (size_t k = next++; k < entries.size() && !(stop && *stop); k = next++)
+            if (claim(*entries[k])) make(*entries[k]);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min({cores - 1, size_t{7}, now.size() > 1 ? now.size() - 1 : 0});
+    const size_t helpers = std::min({cores - 1, size_t{7}, entries.size() > 1 ? entries.size() - 1 : 0});
     std::vector<std::thread> threads;
     for (size_t i = 0; i < helpers; ++i) {
         try {
@@ -114,8 +128,6 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
     }
     share();
     for (std::thread& t : threads) t.join();
-    giveBackScratch();
-    startWorker(music_, std::move(later));
 }
 
 void ClipLibrary::keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse) {
@@ -154,6 +166,10 @@ void ClipLibrary::make(Entry& e) {
 }
 
 void ClipLibrary::work(Worker& w) {
+    if (!w.first.empty()) {
+        makeSideBySide(w.first, &w.stop);
+        giveBackScratch();
+    }
     for (Entry* e : w.queue) {
         if (w.stop) return;
         if (claim(*e)) make(*e);

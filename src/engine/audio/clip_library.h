@@ -1,6 +1,6 @@
 // The clip library: every clip of the sound library files, synthesised from its recipe and
-// found by name. In a window the game need not wait for all of them: the clips of the
-// menus and the HUD are made before load() returns, the music on a worker thread after it,
+// found by name. In a window the game need not wait for any of them: a worker thread makes
+// the clips of the menus and the HUD first (over a few threads), then the music,
 // and a level's own sounds on a worker when the level is entered (those of the other
 // levels are let go then, so only one level's sounds are held). A one-shot asked for
 // before its clip is made is made on the spot (or waited for, when a worker has it in
@@ -27,9 +27,10 @@ public:
     ClipLibrary(const ClipLibrary&) = delete;
     ClipLibrary& operator=(const ClipLibrary&) = delete;
 
-    /// Whether later loads leave the music and the levels' sounds to a worker thread. Off
-    /// (every clip made before load returns) unless asked for: headless runs, tests and the
-    /// browser make everything at once, so what they hear never depends on a thread.
+    /// Whether later loads leave their clips to worker threads (load returns once the files
+    /// are read and checked). Off (every clip made before load returns) unless asked for:
+    /// headless runs, tests and the browser make everything at once, so what they hear
+    /// never depends on a thread.
     void setDeferred(bool deferred) { deferred_ = deferred; }
 
     /// Reads every file, then synthesises their recipes over a few threads. Bad data, or a
@@ -65,20 +66,23 @@ private:
     bool claim(Entry& e);  // Pending -> Working; false when someone else has it
     void make(Entry& e);   // synthesises a claimed entry and marks it ready
     struct Worker {
-        std::vector<Entry*> queue;  // written before the thread starts
+        std::vector<Entry*> first;  // made side by side before the queue
+        std::vector<Entry*> queue;  // made in order; both written before the thread starts
         std::thread thread;
         std::atomic<bool> stop{false};
     };
     void work(Worker& w);  // a worker thread: its entries in order
     void stopWorker(Worker& w);
-    void startWorker(Worker& w, std::vector<Entry*> queue);
+    void startWorker(Worker& w, std::vector<Entry*> queue, std::vector<Entry*> first = {});
+    /// Makes the claimable entries over a few threads, this one among them, until `stop`.
+    void makeSideBySide(std::vector<Entry*>& entries, const std::atomic<bool>* stop);
 
     std::map<std::string, Entry> clips_;         // node-based: clip pointers stay valid as files load
     std::map<std::string, std::string> origin_;  // clip name -> file that defined it
     std::map<const Clip*, Entry*> byClip_;
     bool deferred_ = false;
 
-    Worker music_;  // the music (and any loop) after the first screens' clips
+    Worker music_;  // the first screens' clips, then the music (and any loop)
     Worker level_;  // the sounds of the level being played
     std::mutex madeLock_;
     std::condition_variable made_;
