@@ -178,6 +178,34 @@ test('portrait, landscape and small phones all show the menu with its Play butto
   }
 });
 
+test('a phone too slow for its pixels draws fewer of them, and its controls stay where they were', async () => {
+  const player = await phone(390, 844, { deviceScaleFactor: 3 });
+  const { page, cdp } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  const ratio = () => page.evaluate(() => Module.canvas.width / Module.canvas.clientWidth);
+  // Three device pixels to a CSS pixel, two of them drawn.
+  await page.waitForFunction(() => Module.framesDrawn > 2, null, { timeout: kWaitMs });
+  assert.equal(await ratio(), 2);
+  const before = await locate(player, 0, 'PlayButton');
+  // Slowed far past a cheap phone, no frame comes in time.
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+  await page.waitForFunction(() => Module.canvas.width / Module.canvas.clientWidth < 2, null, { timeout: kWaitMs });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: path.join(shots, 'portrait-menu-fewer-pixels.png') });
+  const after = await locate(player, 0, 'PlayButton');
+  assert.ok(Math.abs(after.x - before.x) <= 1 && Math.abs(after.y - before.y) <= 1,
+    `the Play button moved from ${JSON.stringify(before)} to ${JSON.stringify(after)}`);
+  // A tap still lands where the player sees the button.
+  const mark = player.events.length;
+  await tap(player, 'PlayButton');
+  await waitForEvent(player, mark, 'scene', { name: 'LevelScene' });
+  console.log(`canvas at ${await ratio()} pixels to a CSS pixel once slowed`);
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
+
 test('a frame drawn again only where it changed has the pixels of the frame drawn whole', async () => {
   // Each frame drawn in boxes is drawn whole straight after and the two compared, pixel for
   // pixel: in the menu, a level, its objects panel held open and an object dragged over it.

@@ -1,6 +1,7 @@
 // Measures the browser version as a phone meets it: a 390x844 screen at three device pixels
 // to a CSS pixel (FH_VIEWPORT=844x390 turns it), the CPU slowed 4x and 6x. Prints the first frame's time, the bytes sent
-// and the frames a second drawn in the main menu and while the farmer walks in level 1.
+// and the frames a second drawn in the main menu (once the canvas has settled) and while the
+// farmer walks in level 1, and the canvas size in device pixels.
 // Usage: node measure.mjs [site folder]   (default build-web/site; serves it on 127.0.0.1)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -78,8 +79,11 @@ async function run(slowdown) {
     const b = await page.evaluate(frames);
     return (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
   };
-  await page.waitForTimeout(1500);
+  // A slow phone's canvas steps down to fewer pixels within the first seconds: the menu is
+  // measured once that has settled.
+  await page.waitForTimeout(Number(process.env.FH_SETTLE_MS || 4000));
   const menu = await fps(3);
+  const menuCanvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   const tap = async (op, arg) => {
     let at = null;
     for (let i = 0; i < 100 && !at; ++i, await page.waitForTimeout(100)) at = await page.evaluate(([op, arg]) => {
@@ -102,7 +106,8 @@ async function run(slowdown) {
   const walking = await fps(2);
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   await context.close();
-  return { slowdown, firstFrame, bytes, menu: menu.toFixed(1), walking: walking.toFixed(1), canvas: canvas.join('x') };
+  return { slowdown, firstFrame, bytes, menu: menu.toFixed(1), walking: walking.toFixed(1),
+    canvas: menuCanvas.join('x') + (canvas.join('x') === menuCanvas.join('x') ? '' : ' then ' + canvas.join('x')) };
 }
 
 for (const slowdown of (process.env.FH_SLOWDOWNS || '1,4,6').split(',').map(Number)) console.log(JSON.stringify(await run(slowdown)));

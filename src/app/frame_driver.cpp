@@ -98,7 +98,7 @@ bool FrameDriver::tick() {
         return true;
     }
     // The rate the frame left in place: a scene may set its own.
-    if (pacing_ == Pacing::Window) backend_.pace(frameStart, framePeriod());
+    if (pacing_ != Pacing::Fixed) backend_.pace(frameStart, framePeriod());
     return true;
 }
 

@@ -55,7 +55,8 @@ public:
     virtual bool screenshot(const std::string& file) { (void)file; return false; }
     /// Seconds on a monotonic clock.
     virtual double now() = 0;
-    /// Sleeps until the frame that started at `frameStart` has lasted `seconds`.
+    /// Sleeps until the frame that started at `frameStart` has lasted `seconds` (a browser,
+    /// which the display paces, only takes note of the period).
     virtual void pace(double frameStart, double seconds) { (void)frameStart; (void)seconds; }
 };
 

@@ -68,9 +68,10 @@ TEST(FrameDriver, EachKindOfRunTimesItsFrames) {
          {kFixed, kFixed, kFixed}, false},
         {"window: the real clock, a stall counts as a tenth of a second", Pacing::Window, 60, 1,
          {1.02, 1.5, 1.5}, {0.02f, 0.1f, 0}, true},
-        {"browser: refreshes before the frame period run nothing, a late one runs at once",
+        {"browser: refreshes before the frame period run nothing, a late one runs at once; "
+         "each frame run tells the page the period",
          Pacing::AnimationFrame, 30, 0, {1.0 / 60, 2.0 / 60, 3.0 / 60, 4.0 / 60, 10},
-         {0, 1.0f / 30, 0, 1.0f / 30, 0.1f}, false},
+         {0, 1.0f / 30, 0, 1.0f / 30, 0.1f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@ void fh_web_draw(const void* frame, const void* commands, int count);
 void fh_web_ink(int kind, const char* text, int length, float sizePx, float widthPx, int wrap, int align, float* out);
 int fh_web_audio_wanted();
 void fh_web_audio_queue(const float* frames, int count);
+void fh_web_frame_period(double ms);
 }
 
 namespace fh::web {
@@ -115,5 +116,7 @@ void WebBackend::feedAudio(Audio& audio) {
 }
 
 double WebBackend::now() { return emscripten_get_now() / 1000.0; }
+
+void WebBackend::pace(double, double seconds) { fh_web_frame_period(seconds * 1000); }
 
 }  // namespace fh::web

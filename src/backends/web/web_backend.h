@@ -20,6 +20,9 @@ public:
     /// Mixes what the page's audio player is short of, 125 ms ahead, and hands it over.
     void feedAudio(Audio& audio) override;
     double now() override;
+    /// The display paces the page; the page learns the game's frame period, to tell when
+    /// frames come late.
+    void pace(double frameStart, double seconds) override;
 
     /// True once a frame has been drawn (the page reports its first frame).
     bool rendered() const { return rendered_; }

@@ -12,6 +12,41 @@ mergeInto(LibraryManager.library, {
     firstFrame: false,
     stale: true,   // the canvas's pixels are not the last frame's: draw the next one whole
     probe: null,   // a small canvas whose context measures labels
+    // Canvas pixels to a CSS pixel: two at most (a third costs more than twice the drawing and
+    // nobody sees it), and fewer on a phone too slow to draw that many at the game's pace:
+    // frames that come late on average step it down, for the rest of the visit. The game
+    // keeps its pace and its sizes, and is drawn a little softer.
+    sharpness: [2, 1.5, 1.25, 1],
+    sharpStep: 0,
+    period: 1000 / 30,  // the game's frame period in ms, as it last asked
+    drawnAt: null,      // when the last frame was drawn
+    gaps: [],           // the time between the last frames drawn, ms
+    keepPace: function (now) {
+      var gaps = FHWEB.gaps, last = FHWEB.drawnAt;
+      FHWEB.drawnAt = now;
+      if (last === null) return;
+      // A stall (a scene being built, pictures drawn for the first time, the page hidden)
+      // counts as two periods: it is not taken for a slow phone, yet a phone whose every
+      // frame is that slow still steps down.
+      gaps.push(Math.min(now - last, 2 * FHWEB.period));
+      // Judged over a second and a half of frames.
+      if (gaps.length < 45) return;
+      var mean = 0;
+      for (var i = 0; i < gaps.length; ++i) mean += gaps[i] / gaps.length;
+      gaps.shift();
+      if (mean <= FHWEB.period * 1.05) return;
+      // The drawing costs about as much as its pixels: the step that fits the time there is,
+      // or at least the next one.
+      var drawn = Math.min(FHWEB.sharpness[FHWEB.sharpStep], window.devicePixelRatio || 1);
+      var fits = drawn * Math.sqrt(FHWEB.period / mean), steps = FHWEB.sharpness.length, step = FHWEB.sharpStep;
+      while (step < steps && FHWEB.sharpness[step] >= drawn) ++step;
+      while (step + 1 < steps && FHWEB.sharpness[step] > fits) ++step;
+      if (step >= steps) return;
+      FHWEB.sharpStep = step;
+      gaps.length = 0;
+      console.log('farmhurdles: frames come late; the canvas now has ' + FHWEB.sharpness[step] +
+                  ' pixels to a CSS pixel');
+    },
     // Caches; made in fh_web_start (the library's objects are copied into the page as text).
     emoji: null,
     lines: null,
@@ -161,10 +196,9 @@ mergeInto(LibraryManager.library, {
         ctx.clip();
         for (var i = 0; i < count; ++i) {
           if (i === firstOverlay) { ctx.restore(); ctx.save(); }
-          if (!whole) {
-            var p = prints + 4 * i;
-            if (!(HEAP32[p] < bx1 && bx0 < HEAP32[p + 2] && HEAP32[p + 1] < by1 && by0 < HEAP32[p + 3])) continue;
-          }
+          // Only what meets the box: a walk's scenery lies mostly off the canvas.
+          var p = prints + 4 * i;
+          if (!(HEAP32[p] < bx1 && bx0 < HEAP32[p + 2] && HEAP32[p + 1] < by1 && by0 < HEAP32[p + 3])) continue;
           FHWEB.drawCommand(ctx, (commands >> 2) + i * 21);
         }
         ctx.restore();
@@ -319,7 +353,7 @@ mergeInto(LibraryManager.library, {
     // mixes each frame (fh_web_audio_wanted / fh_web_audio_queue): a slow frame never
     // reaches the speaker as silence. An audio worklet holds the queue where there is one;
     // elsewhere a script processor on the page does the same.
-    aheadFrames: 6000,  // 125 ms at 48 kHz
+    aheadFrames: 6000,  // 125 ms at 48 kHz, more after an underrun
     sent: 0,            // frames handed to the player so far
     played: 0,          // frames it reports played (of the game's 48 kHz)
     player: null,       // the worklet's port, or the fallback's queue
@@ -354,7 +388,11 @@ mergeInto(LibraryManager.library, {
       Module['audioBlocks'] = m.blocks;
       if (m.underruns !== (Module['audioUnderruns'] || 0)) {
         Module['audioUnderruns'] = m.underruns;
-        console.warn('audio: underrun, ' + m.underruns + ' so far (' + Math.round(m.missed / 48) + ' ms of silence)');
+        // A phone too slow to keep 125 ms ahead gets a longer queue: a sound that starts a
+        // little later is better than a gap in the music. 300 ms at most.
+        FHWEB.aheadFrames = Math.min(FHWEB.aheadFrames + 2400, 14400);
+        console.warn('audio: underrun, ' + m.underruns + ' so far (' + Math.round(m.missed / 48) +
+                     ' ms of silence); now ' + Math.round(FHWEB.aheadFrames / 48) + ' ms ahead');
       }
     },
     startAudio: function () {
@@ -426,9 +464,8 @@ mergeInto(LibraryManager.library, {
   fh_web_canvas_size: function (widthPtr, heightPtr, cssPtr) {
     var c = FHWEB.canvas;
     // The backing store follows the canvas's size on the page in device pixels, so the
-    // game is drawn sharp on high-density phone screens, but at most two of them to a
-    // CSS pixel: a third costs more than twice the drawing and nobody sees it.
-    var ratio = Math.min(2, window.devicePixelRatio || 1);
+    // game is drawn sharp on high-density phone screens, as many as FHWEB.sharpness allows.
+    var ratio = Math.min(FHWEB.sharpness[FHWEB.sharpStep], window.devicePixelRatio || 1);
     var w = Math.max(1, Math.round(c.clientWidth * ratio)), h = Math.max(1, Math.round(c.clientHeight * ratio));
     if (c.width !== w || c.height !== h) { c.width = w; c.height = h; FHWEB.stale = true; }
     HEAP32[widthPtr >> 2] = c.width;
@@ -481,6 +518,7 @@ mergeInto(LibraryManager.library, {
     // else only the boxes where something changed.
     if (FHWEB.stale) { FHWEB.stale = false; boxCount = -1; }
     Module['framesDrawn'] = (Module['framesDrawn'] || 0) + 1;
+    FHWEB.keepPace(performance.now());
     FHWEB.paint(hw, commands, count, boxCount);
     // The page's test compares the boxes drawn on each frame with the frame drawn whole.
     // Outside the boxes the two must agree; inside them a slanted or curved edge that a box
@@ -517,6 +555,9 @@ mergeInto(LibraryManager.library, {
       if (Module['firstFrame']) Module['firstFrame']();
     }
   },
+
+  fh_web_frame_period__deps: ['$FHWEB'],
+  fh_web_frame_period: function (ms) { FHWEB.period = ms; },
 
   fh_web_sync_storage__deps: ['$FHWEB'],
   fh_web_sync_storage: function () { FHWEB.syncStorage(); },
