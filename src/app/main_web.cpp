@@ -30,6 +30,7 @@ extern "C" {
 void fh_web_start();
 void fh_web_sync_storage();
 void fh_web_fatal(const char* message);
+void fh_web_frame_busy();
 }
 
 namespace {
@@ -37,6 +38,7 @@ namespace {
 // Where --preload-file puts assets/, and the folder the page keeps in IndexedDB.
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDataFolder = "/data";
+constexpr double kSynthesisSeconds = 0.006;
 
 struct Game {
     fh::Engine engine;
@@ -54,6 +56,10 @@ Game* game = nullptr;
 // Every display refresh; the driver runs a game frame once one is due.
 void frame() {
     if (!game->driver->tick()) return;
+
+    // The sounds are made after the frames that show the game, a few milliseconds' worth
+    // after each; the page does not count the time against the drawing.
+    if (game->engine.audio().synthesiseSome(kSynthesisSeconds)) fh_web_frame_busy();
 
     // Each change was written to the in-memory file system; the page copies it to
     // IndexedDB, so that progress and switches survive a reload.
@@ -184,6 +190,8 @@ int main() {
             if (name == "key") game->unsynced[value] = ++game->sets;
     });
 
+    // No sound plays before the player's first tap: none need hold up the first frame.
+    engine.audio().synthesiseBetweenFrames();
     try {
         engine.scenes().loadAssets(kAssets, gameBuildOrder());
     } catch (const std::exception& e) {

@@ -95,6 +95,12 @@ public:
     /// the levels' sounds on a worker thread (a window's start-up); off by default, so
     /// everything is made before a load returns (headless runs stay the same every time).
     void synthesiseInBackground(bool background);
+    /// Where there are no threads (a browser): later loads make nothing at once, and each
+    /// call of synthesiseSome, between frames, makes clips for about `seconds` (at least
+    /// one), the menus' and HUD's first, then the music, then the level's; it returns true
+    /// while any are left. A sound played before its clip is made is made on the spot.
+    void synthesiseBetweenFrames();
+    bool synthesiseSome(double seconds);
     /// Returns once every clip is made.
     void waitForClips();
     /// A scene of `sceneFile` is starting: with sounds made in the background, its level's

@@ -51,7 +51,7 @@ protected:
 TEST_F(ClipLibraryFiles, LateClipsComeOutAsTheyDoWhenAllAreMadeAtOnce) {
     ClipLibrary now, late;
     now.load(files);
-    late.setDeferred(true);
+    late.setMaking(ClipLibrary::Making::OnWorkers);
     late.load(files);
     late.ensure(late.find("tap"));
     ASSERT_TRUE(late.find("tap")->ready()) << "the menus' sounds come first, or on the spot when asked for";
@@ -72,7 +72,7 @@ TEST_F(ClipLibraryFiles, LateClipsComeOutAsTheyDoWhenAllAreMadeAtOnce) {
 TEST_F(ClipLibraryFiles, OnlyTheLevelBeingPlayedHoldsItsSounds) {
     ClipLibrary now, late;
     now.load(files);
-    late.setDeferred(true);
+    late.setMaking(ClipLibrary::Making::OnWorkers);
     late.load(files);
     const std::string level1 = ClipLibrary::levelOf(files[1]), level2 = ClipLibrary::levelOf(files[2]);
     EXPECT_EQ(level1, (root / "levels/L1/").string());
@@ -101,9 +101,39 @@ TEST_F(ClipLibraryFiles, OnlyTheLevelBeingPlayedHoldsItsSounds) {
     EXPECT_TRUE(now.find("creak1")->ready());
 }
 
+TEST_F(ClipLibraryFiles, BetweenFramesTheClipsComeOneByOneInTheOrderThePlayerNeedsThem) {
+    ClipLibrary now, late;
+    now.load(files);
+    late.setMaking(ClipLibrary::Making::BetweenFrames);
+    late.load(files);
+    const auto ready = [&late] {
+        std::vector<std::string> made;
+        for (const std::string& name : late.names())
+            if (late.find(name)->ready()) made.push_back(name);
+        return made;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(ready(), Names{}) << "nothing is made before the first frame";
+    // A frame with no time to spare still makes one clip: the menus' first, then the music.
+    EXPECT_TRUE(late.makeSome(0));
+    EXPECT_EQ(ready(), Names{"tap"});
+    EXPECT_FALSE(late.makeSome(0)) << "the music was the last for the menus";
+    EXPECT_EQ(ready(), (Names{"tap", "tune"}));
+    EXPECT_FALSE(late.makeSome(0));
+
+    // Entering a level queues its own sounds; one played early is made on the spot.
+    late.keepLevel(ClipLibrary::levelOf(files[2]), [](const Clip*) { return false; });
+    late.ensure(late.find("creak3"));
+    EXPECT_EQ(ready(), (Names{"creak3", "tap", "tune"}));
+    EXPECT_FALSE(late.makeSome(1));
+    EXPECT_EQ(ready(), (Names{"creak2", "creak3", "tap", "tune"}));
+    for (const std::string& name : ready())
+        EXPECT_EQ(samplesOf(*late.find(name)), samplesOf(*now.find(name))) << name;
+}
+
 TEST_F(ClipLibraryFiles, ALibraryGoesAwayWhileItsWorkerIsStillMaking) {
     auto late = std::make_unique<ClipLibrary>();
-    late->setDeferred(true);
+    late->setMaking(ClipLibrary::Making::OnWorkers);
     late->load(files);
     late.reset();  // joins the worker; nothing is left writing to freed clips
     SUCCEED();

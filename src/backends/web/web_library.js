@@ -21,10 +21,12 @@ mergeInto(LibraryManager.library, {
     period: 1000 / 30,  // the game's frame period in ms, as it last asked
     drawnAt: null,      // when the last frame was drawn
     gaps: [],           // the time between the last frames drawn, ms
+    busy: false,        // the game did other work after the last frame (made sounds)
     keepPace: function (now) {
-      var gaps = FHWEB.gaps, last = FHWEB.drawnAt;
+      var gaps = FHWEB.gaps, last = FHWEB.drawnAt, busy = FHWEB.busy;
       FHWEB.drawnAt = now;
-      if (last === null) return;
+      FHWEB.busy = false;
+      if (last === null || busy) return;
       // A stall (a scene being built, pictures drawn for the first time, the page hidden)
       // counts as two periods: it is not taken for a slow phone, yet a phone whose every
       // frame is that slow still steps down.
@@ -558,6 +560,8 @@ mergeInto(LibraryManager.library, {
 
   fh_web_frame_period__deps: ['$FHWEB'],
   fh_web_frame_period: function (ms) { FHWEB.period = ms; },
+  fh_web_frame_busy__deps: ['$FHWEB'],
+  fh_web_frame_busy: function () { FHWEB.busy = true; },
 
   fh_web_sync_storage__deps: ['$FHWEB'],
   fh_web_sync_storage: function () { FHWEB.syncStorage(); },

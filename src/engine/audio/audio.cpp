@@ -127,7 +127,11 @@ Audio::~Audio() = default;
 
 void Audio::loadLibrary(const std::string& file) { impl_->clips.load({file}); }
 void Audio::loadLibraries(const std::vector<std::string>& files) { impl_->clips.load(files); }
-void Audio::synthesiseInBackground(bool background) { impl_->clips.setDeferred(background); }
+void Audio::synthesiseInBackground(bool background) {
+    impl_->clips.setMaking(background ? audio::ClipLibrary::Making::OnWorkers : audio::ClipLibrary::Making::AtLoad);
+}
+void Audio::synthesiseBetweenFrames() { impl_->clips.setMaking(audio::ClipLibrary::Making::BetweenFrames); }
+bool Audio::synthesiseSome(double seconds) { return impl_->clips.makeSome(seconds); }
 void Audio::waitForClips() { impl_->clips.waitForAll(); }
 void Audio::keepClipsFor(const std::string& sceneFile) {
     // Held while clips are let go, so none goes from under a voice being mixed.

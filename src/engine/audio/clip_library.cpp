@@ -1,6 +1,7 @@
 #include "engine/audio/clip_library.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -41,16 +42,22 @@ ClipLibrary::~ClipLibrary() {
 }
 
 void ClipLibrary::stopWorker(Worker& w) {
-    if (!w.thread.joinable()) return;
-    w.stop = true;
-    w.thread.join();
-    w.stop = false;
+    if (w.thread.joinable()) {
+        w.stop = true;
+        w.thread.join();
+        w.stop = false;
+    }
+    // The clips not made yet stay to be made when asked for.
+    w.first.clear();
+    w.queue.clear();
+    w.made = 0;
 }
 
 void ClipLibrary::startWorker(Worker& w, std::vector<Entry*> queue, std::vector<Entry*> first) {
     w.queue = std::move(queue);
     w.first = std::move(first);
-    if (w.queue.empty() && w.first.empty()) return;
+    w.made = 0;
+    if (making_ == Making::BetweenFrames || (w.queue.empty() && w.first.empty())) return;
     try {
         w.thread = std::thread([this, &w] { work(w); });
     } catch (const std::system_error&) {
@@ -89,15 +96,15 @@ void ClipLibrary::load(const std::vector<std::string>& files) {
         e.level = levelOf(*from[i]);
         byClip_[&e.clip] = &e;
         origin_[e.recipe.name] = *from[i];
-        if (!deferred_ || neededFirst(e.recipe, *from[i]))
+        if (making_ == Making::AtLoad || neededFirst(e.recipe, *from[i]))
             now.push_back(&e);
         else if (loops(e.recipe) || e.level.empty())
             later.push_back(&e);
         // else a level's own sound: made when its level is entered (keepLevel)
     }
     // With a window the first screens' clips are made on the worker too, before the music,
-    // so the scenes can be read meanwhile.
-    if (deferred_) {
+    // so the scenes can be read meanwhile; in a browser they wait for the first frame.
+    if (making_ != Making::AtLoad) {
         startWorker(music_, std::move(later), std::move(now));
         return;
     }
@@ -131,7 +138,7 @@ void ClipLibrary::makeSideBySide(std::vector<Entry*>& entries, const std::atomic
 }
 
 void ClipLibrary::keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse) {
-    if (!deferred_) return;
+    if (making_ == Making::AtLoad) return;
     stopWorker(level_);  // the last level's sounds: whatever it has not made stays to be made
     std::vector<Entry*> queue;
     for (auto& [name, e] : clips_) {
@@ -175,6 +182,27 @@ void ClipLibrary::work(Worker& w) {
         if (claim(*e)) make(*e);
     }
     giveBackScratch();
+}
+
+bool ClipLibrary::makeSome(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(seconds));
+    bool madeOne = false;
+    for (Worker* w : {&music_, &level_}) {
+        for (;;) {
+            const size_t firsts = w->first.size();
+            if (w->made >= firsts + w->queue.size()) break;
+            if (madeOne && Clock::now() >= until) return true;
+            Entry& e = *(w->made < firsts ? w->first[w->made] : w->queue[w->made - firsts]);
+            ++w->made;
+            if (claim(e)) {  // else already made: asked for before its turn
+                make(e);
+                madeOne = true;
+            }
+        }
+    }
+    return false;
 }
 
 void ClipLibrary::ensure(const Clip* clip) {

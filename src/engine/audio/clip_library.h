@@ -27,11 +27,16 @@ public:
     ClipLibrary(const ClipLibrary&) = delete;
     ClipLibrary& operator=(const ClipLibrary&) = delete;
 
-    /// Whether later loads leave their clips to worker threads (load returns once the files
-    /// are read and checked). Off (every clip made before load returns) unless asked for:
-    /// headless runs, tests and the browser make everything at once, so what they hear
-    /// never depends on a thread.
-    void setDeferred(bool deferred) { deferred_ = deferred; }
+    /// When later loads make their clips: all before load returns (the default: headless
+    /// runs and tests make everything at once, so what they hear never depends on a
+    /// thread), on worker threads (a window), or a few at a time between frames, through
+    /// makeSome (a browser, which has no threads). Load returns once the files are read
+    /// and checked.
+    enum class Making { AtLoad, OnWorkers, BetweenFrames };
+    void setMaking(Making making) { making_ = making; }
+    /// Between frames: makes waiting clips, the first screens' first, then the music, then
+    /// the level's, for about `seconds` (at least one). True while any are left to make.
+    bool makeSome(double seconds);
 
     /// Reads every file, then synthesises their recipes over a few threads. Bad data, or a
     /// clip name used twice (in one file, across files, or already loaded), throws
@@ -45,9 +50,9 @@ public:
     /// Returns once every clip has its samples.
     void waitForAll();
 
-    /// With deferred loads: the sounds of the level whose files sit under `levelFolder`
-    /// (levelOf of one of its files; empty for a screen of no level) are made on a worker
-    /// from now, and those of every other level that `inUse` does not claim are let go,
+    /// Unless clips are made at load: the sounds of the level whose files sit under
+    /// `levelFolder` (levelOf of one of its files; empty for a screen of no level) are made
+    /// from now (on a worker, or between frames), and those of every other level that `inUse` does not claim are let go,
     /// to be made again when asked for. Does nothing when every clip is made at load.
     void keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse);
     /// The level folder a data file belongs to (".../levels/L2/"), or "" outside the levels.
@@ -70,6 +75,7 @@ private:
         std::vector<Entry*> queue;  // made in order; both written before the thread starts
         std::thread thread;
         std::atomic<bool> stop{false};
+        size_t made = 0;  // between frames: first and queue entries done, in that order
     };
     void work(Worker& w);  // a worker thread: its entries in order
     void stopWorker(Worker& w);
@@ -80,7 +86,7 @@ private:
     std::map<std::string, Entry> clips_;         // node-based: clip pointers stay valid as files load
     std::map<std::string, std::string> origin_;  // clip name -> file that defined it
     std::map<const Clip*, Entry*> byClip_;
-    bool deferred_ = false;
+    Making making_ = Making::AtLoad;
 
     Worker music_;  // the first screens' clips, then the music (and any loop)
     Worker level_;  // the sounds of the level being played
