@@ -1,5 +1,6 @@
 // A node of the scene tree: name, tag, active flag, transform, components, behaviours.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,8 +92,9 @@ public:
     bool removed() const { return removed_; }          ///< removal requested; erased at the frame end
     void markRemoved();                                ///< marks this object and its subtree
     /// Counts every switch on or off, added child and removal of any object: the engine
-    /// walks the tree for its active objects again only when this has moved.
-    static uint64_t treeChanges() { return treeChanges_; }
+    /// walks the tree for its active objects again only when this has moved. Scenes are
+    /// checked side by side at start-up, so the count is kept atomically.
+    static uint64_t treeChanges() { return treeChanges_.load(std::memory_order_relaxed); }
     bool created = false;                              ///< creation steps have run
     bool started = false;                              ///< start steps have run
     const void* sourceDef = nullptr;                   ///< the scene data this object was built from (for copies)
@@ -107,7 +109,8 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
-    static inline uint64_t treeChanges_ = 0;
+    static void treeChanged() { treeChanges_.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> treeChanges_{0};
 };
 
 }  // namespace fh

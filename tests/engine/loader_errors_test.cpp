@@ -114,6 +114,9 @@ TEST(LoaderErrors, FaultsOfTheAssetsFolderAsAWhole) {
         // A name is one file: two prefabs named alike would make "prefab": "Crate" mean either.
         {"broken_assets/twice", "b/prefabs/Crate.json",
          "prefab \"Crate\" is also {dir}/a/prefabs/Crate.json"},
+        // Scenes are read side by side, yet of two faulty ones the first in the build order
+        // is the one named, though the later one's broken JSON is likely found sooner.
+        {"broken_assets/two_faults", "scenes/Yard.json", "Gate: colour: unknown key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);

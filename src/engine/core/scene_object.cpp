@@ -28,7 +28,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
-    ++treeChanges_;
+    treeChanged();
     if (on && activeInHierarchy()) engine_->objectActivated(*this);
 }
 
@@ -64,7 +64,7 @@ SceneObject* SceneObject::find(const std::string& relativePath) const {
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
-    ++treeChanges_;
+    treeChanged();
     return children_.back().get();
 }
 
@@ -104,7 +104,7 @@ Behaviour* SceneObject::addBehaviour(std::unique_ptr<Behaviour> b) {
 
 void SceneObject::markRemoved() {
     removed_ = true;
-    ++treeChanges_;
+    treeChanged();
     for (auto& c : children_) c->markRemoved();
 }
 

@@ -65,10 +65,10 @@ void mergeInto(json& base, json&& over) {
 
 void mergeObject(json& base, const json& over) { mergeInto(base, json(over)); }
 
-void PrefabExpander::add(const std::string& name, const std::string& file) {
+PrefabExpander::Prefab PrefabExpander::read(const std::string& file) {
     json p = parseDataJson(readDataFile(file), file);
     if (!p.is_object()) throw DataError(file + ": a prefab is one object");
-    prefabs_[name] = {std::move(p), file};
+    return {std::move(p), file};
 }
 
 // Each object is counted as it is reached (a prefab's root is the object that names it), so a

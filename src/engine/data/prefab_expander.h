@@ -27,8 +27,14 @@ constexpr int kMaxPrefabNesting = 16;  ///< prefabs within prefabs
 
 class PrefabExpander {
 public:
-    /// Reads a prefab file (one object); the prefab is named by the file's stem. Throws DataError.
-    void add(const std::string& name, const std::string& file);
+    struct Prefab {
+        nlohmann::json data;
+        std::string file;
+    };
+    /// Reads a prefab file (one object), on any thread. Throws DataError.
+    static Prefab read(const std::string& file);
+    /// Adds a prefab read from its file; it is named by the file's stem.
+    void add(const std::string& name, Prefab prefab) { prefabs_[name] = std::move(prefab); }
     /// The object with the prefab it names, and those its children name, merged under its
     /// own keys. Messages name the file of `site` or, inside a prefab, the prefab's file.
     /// `objects` counts the objects made so far for one scene, across calls: past
@@ -43,10 +49,6 @@ private:
     };
     static void count(Walk& walk);
     nlohmann::json expand(const nlohmann::json& object, const DataSite& site, Walk& walk, int depth) const;
-    struct Prefab {
-        nlohmann::json data;
-        std::string file;
-    };
     std::map<std::string, Prefab> prefabs_;
 };
 

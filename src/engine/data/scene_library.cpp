@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/base/side_by_side.h"
 #include "engine/data/animator_data.h"
 #include "engine/data/bindings.h"
 #include "engine/data/build_order.h"
@@ -28,10 +29,11 @@ namespace fs = std::filesystem;
 
 struct SceneLibrary::Impl {
     Impl(Registry& r, Audio& a, Log& l, ObjectMaker m)
-        : registry(r), audio(a), bindings(r, l), makeObject(std::move(m)) {}
+        : registry(r), audio(a), log(l), bindings(r, l), makeObject(std::move(m)) {}
 
     Registry& registry;
     Audio& audio;
+    Log& log;
     Bindings bindings;
     ObjectMaker makeObject;
     AssetFiles files;
@@ -42,33 +44,63 @@ struct SceneLibrary::Impl {
 
     BuildContext context() { return {registry, audio, bindings, animators, makeObject}; }
 
+    // The sounds, every prefab and every animator are read side by side, each into a place
+    // of its own; they join the library in name order, and a fault is the one that reading
+    // them in that order meets first. Scenes, whose clip fields are checked against the
+    // sounds, are read once all of this is done.
     void loadLibraries(const std::string& dir) {
         files = findAssetFiles(dir);
-        // Sounds first: clip fields of behaviours are checked against them.
-        // All sound files in one call, so their clips synthesise side by side.
-        audio.loadLibraries(files.sounds);
-        for (auto& [name, file] : files.prefabs) prefabs.add(name, file);
-        for (auto& [name, file] : files.animators)
-            animators[name] = parseAnimatorController(readDataFile(file), file);
+        using Named = const std::pair<const std::string, std::string>*;  // name -> file
+        std::vector<Named> prefabFiles, animatorFiles;
+        for (auto& entry : files.prefabs) prefabFiles.push_back(&entry);
+        for (auto& entry : files.animators) animatorFiles.push_back(&entry);
+        std::vector<PrefabExpander::Prefab> readPrefabs(prefabFiles.size());
+        std::vector<std::shared_ptr<AnimatorController>> readAnimators(animatorFiles.size());
+        const size_t prefabsAt = 1, animatorsAt = prefabsAt + prefabFiles.size();
+        sideBySide(animatorsAt + animatorFiles.size(), readingThreads(kReadingThreads), [&](size_t k) {
+            if (k < prefabsAt) {
+                // All sound files in one call, so their clips synthesise side by side.
+                audio.loadLibraries(files.sounds);
+            } else if (k < animatorsAt) {
+                readPrefabs[k - prefabsAt] = PrefabExpander::read(prefabFiles[k - prefabsAt]->second);
+            } else {
+                const std::string& file = animatorFiles[k - animatorsAt]->second;
+                readAnimators[k - animatorsAt] = parseAnimatorController(readDataFile(file), file);
+            }
+        });
+        for (size_t i = 0; i < prefabFiles.size(); ++i)
+            prefabs.add(prefabFiles[i]->first, std::move(readPrefabs[i]));
+        for (size_t i = 0; i < animatorFiles.size(); ++i)
+            animators[animatorFiles[i]->first] = std::move(readAnimators[i]);
     }
 
-    void addScene(const std::string& name, const std::string& file) {
+    /// Reads a scene and builds it once to check it. Once the libraries are in, several
+    /// threads may do this at a time.
+    std::unique_ptr<SceneData> readChecked(const std::string& name, const std::string& file) const {
         std::unique_ptr<SceneData> scene = readScene(name, file, prefabs);
-        // A scene joins the library only once it has built cleanly.
         validate(*scene);
+        return scene;
+    }
+
+    /// A scene joins the library only once it has built cleanly (readChecked).
+    void addScene(const std::string& name, std::unique_ptr<SceneData> scene) {
         if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
         scenes[name] = std::move(scene);
     }
 
     /// Builds the scene into a root of its own that is never adopted: no creation or start
-    /// step runs, and nothing of it is left once it is checked.
-    void validate(const SceneData& scene) {
+    /// step runs, and nothing of it is left once it is checked. Its bindings are checked
+    /// against a table of its own, so scenes can be checked side by side.
+    void validate(const SceneData& scene) const {
         std::unique_ptr<SceneObject> scratch = makeObject("");
-        BuildContext cx = context();
+        Bindings own(registry, log);
+        BuildContext cx{registry, audio, own, animators, makeObject};
         ObjectBuilder builder(cx, *scratch);
         for (auto& def : scene.objects) scratch->addChild(builder.build(*def, ""));
         builder.resolve();
     }
+
+    static constexpr size_t kReadingThreads = 6;
 };
 
 SceneLibrary::SceneLibrary(Registry& registry, Audio& audio, Log& log, ObjectMaker makeObject)
@@ -89,11 +121,15 @@ void SceneLibrary::loadAssets(const std::string& assetsDir, const BuildOrderRule
                             names[i] + ".json in a scenes/ folder)");
         files.push_back(file->second);
     }
-    for (size_t i = 0; i < names.size(); ++i) impl_->addScene(names[i], files[i]);
+    std::vector<std::unique_ptr<SceneData>> read(names.size());
+    sideBySide(names.size(), readingThreads(Impl::kReadingThreads),
+               [&](size_t i) { read[i] = impl_->readChecked(names[i], files[i]); });
+    for (size_t i = 0; i < names.size(); ++i) impl_->addScene(names[i], std::move(read[i]));
 }
 
 void SceneLibrary::addSceneFile(const std::string& file) {
-    impl_->addScene(fs::path(file).stem().string(), file);
+    const std::string name = fs::path(file).stem().string();
+    impl_->addScene(name, impl_->readChecked(name, file));
 }
 
 const std::vector<std::string>& SceneLibrary::buildOrder() const { return impl_->order; }
