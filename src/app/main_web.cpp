@@ -55,11 +55,15 @@ Game* game = nullptr;
 
 // Every display refresh; the driver runs a game frame once one is due.
 void frame() {
+    fh::Audio& audio = game->engine.audio();
+    const uint64_t made = audio.clipsMade();
     if (!game->driver->tick()) return;
 
     // The sounds are made after the frames that show the game, a few milliseconds' worth
-    // after each; the page does not count the time against the drawing.
-    if (game->engine.audio().synthesiseSome(kSynthesisSeconds)) fh_web_frame_busy();
+    // after each (or on the spot, when one plays before its turn); the page does not count
+    // that time against the drawing.
+    audio.synthesiseSome(kSynthesisSeconds);
+    if (audio.clipsMade() != made) fh_web_frame_busy();
 
     // Each change was written to the in-memory file system; the page copies it to
     // IndexedDB, so that progress and switches survive a reload.

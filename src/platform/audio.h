@@ -101,6 +101,8 @@ public:
     /// while any are left. A sound played before its clip is made is made on the spot.
     void synthesiseBetweenFrames();
     bool synthesiseSome(double seconds);
+    /// Clips made so far (between frames, on the spot or on a worker).
+    uint64_t clipsMade() const;
     /// Returns once every clip is made.
     void waitForClips();
     /// A scene of `sceneFile` is starting: with sounds made in the background, its level's

@@ -27,16 +27,18 @@ mergeInto(LibraryManager.library, {
       FHWEB.drawnAt = now;
       FHWEB.busy = false;
       if (last === null || busy) return;
-      // A stall (a scene being built, pictures drawn for the first time, the page hidden)
-      // counts as two periods: it is not taken for a slow phone, yet a phone whose every
-      // frame is that slow still steps down.
       gaps.push(Math.min(now - last, 2 * FHWEB.period));
-      // Judged over a second and a half of frames.
+      // Judged over a second and a half of frames: a phone is too slow when more than a
+      // quarter of them missed their display refresh. A few stalls (a scene being built,
+      // pictures drawn for the first time, the page hidden) are not a slow phone.
       if (gaps.length < 45) return;
-      var mean = 0;
-      for (var i = 0; i < gaps.length; ++i) mean += gaps[i] / gaps.length;
+      var mean = 0, late = 0, judged = gaps.length;
+      for (var i = 0; i < judged; ++i) {
+        mean += gaps[i] / judged;
+        if (gaps[i] > 1.25 * FHWEB.period) ++late;
+      }
       gaps.shift();
-      if (mean <= FHWEB.period * 1.05) return;
+      if (late * 4 <= judged) return;
       // The drawing costs about as much as its pixels: the step that fits the time there is,
       // or at least the next one.
       var drawn = Math.min(FHWEB.sharpness[FHWEB.sharpStep], window.devicePixelRatio || 1);
@@ -561,7 +563,9 @@ mergeInto(LibraryManager.library, {
   fh_web_frame_period__deps: ['$FHWEB'],
   fh_web_frame_period: function (ms) { FHWEB.period = ms; },
   fh_web_frame_busy__deps: ['$FHWEB'],
-  fh_web_frame_busy: function () { FHWEB.busy = true; },
+  // The game made sounds in this frame, before its drawing or after it: neither the time
+  // to this frame nor to the next says anything about the drawing.
+  fh_web_frame_busy: function () { FHWEB.busy = true; FHWEB.gaps.pop(); },
 
   fh_web_sync_storage__deps: ['$FHWEB'],
   fh_web_sync_storage: function () { FHWEB.syncStorage(); },

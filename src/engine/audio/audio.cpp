@@ -132,6 +132,7 @@ void Audio::synthesiseInBackground(bool background) {
 }
 void Audio::synthesiseBetweenFrames() { impl_->clips.setMaking(audio::ClipLibrary::Making::BetweenFrames); }
 bool Audio::synthesiseSome(double seconds) { return impl_->clips.makeSome(seconds); }
+uint64_t Audio::clipsMade() const { return impl_->clips.madeCount(); }
 void Audio::waitForClips() { impl_->clips.waitForAll(); }
 void Audio::keepClipsFor(const std::string& sceneFile) {
     // Held while clips are let go, so none goes from under a voice being mixed.

@@ -169,6 +169,7 @@ void ClipLibrary::make(Entry& e) {
         e.state = Ready;
         e.pending.store(false, std::memory_order_release);
     }
+    madeCount_.fetch_add(1, std::memory_order_relaxed);
     made_.notify_all();
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -37,6 +38,8 @@ public:
     /// Between frames: makes waiting clips, the first screens' first, then the music, then
     /// the level's, for about `seconds` (at least one). True while any are left to make.
     bool makeSome(double seconds);
+    /// Clips made so far, on any thread: a frame that made one was slowed by it.
+    uint64_t madeCount() const { return madeCount_.load(std::memory_order_relaxed); }
 
     /// Reads every file, then synthesises their recipes over a few threads. Bad data, or a
     /// clip name used twice (in one file, across files, or already loaded), throws
@@ -92,6 +95,7 @@ private:
     Worker level_;  // the sounds of the level being played
     std::mutex madeLock_;
     std::condition_variable made_;
+    std::atomic<uint64_t> madeCount_{0};
 };
 
 }  // namespace fh::audio
