@@ -206,6 +206,22 @@ void SdlBackend::openOffscreen(const SdlOptions& options) {
         throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
 }
 
+// Without a GPU driver, Mesa's software GL (llvmpipe) starts a raster thread for every
+// core and hands each frame out among them: for the few boxes a frame of this game
+// redraws, waking them costs more than it saves (twice the CPU in the menu with 15 of them).
+// One thread draws a whole 1920x1080 frame in time, so one per such screen is enough, up to
+// four. A player's own LP_NUM_THREADS stands; a GPU driver never reads it.
+namespace {
+void chooseSoftwareRasterThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    SDL_DisplayMode mode;
+    long pixels = 1920L * 1080L;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) pixels = long{mode.w} * mode.h;
+    const long threads = std::clamp((pixels + 1920L * 1080L - 1) / (1920L * 1080L), 1L, 4L);
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
+}  // namespace
+
 void SdlBackend::openWindow(const SdlOptions& options) {
     // Touches are read as touches; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -217,6 +233,7 @@ void SdlBackend::openWindow(const SdlOptions& options) {
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
     video_ = true;
+    chooseSoftwareRasterThreads();
     // Gamepads are a bonus: without SDL's game-controller part the keys and pointer still play.
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
