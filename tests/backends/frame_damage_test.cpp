@@ -131,6 +131,27 @@ long differingRows(const SDL_Surface* a, const SDL_Surface* b) {
     return rows;
 }
 
+// One frame of `list` drawn both ways: on `kept` only in the boxes where it differs from
+// the footprints `shown` (which then become its own), on `full` whole. The two must come
+// out pixel for pixel the same. Returns the area drawn again.
+long drawChangesAndWhole(Canvas& kept, Canvas& full, const DrawList& list, const Camera& camera,
+                         std::vector<Footprint>& shown, std::vector<Footprint>& next,
+                         std::vector<PixelBox>& damage) {
+    kept.draw->footprints(list, camera, next);
+    findDamage(shown, next, PixelBox{0, 0, Canvas::kWidth, Canvas::kHeight}, 6, damage);
+    long area = 0;
+    for (const PixelBox& box : damage) {
+        area += box.area();
+        kept.draw->drawRange(list, camera, next, box, 0, static_cast<int>(next.size()));
+    }
+    shown.swap(next);
+    full.draw->draw(list, camera);
+    SDL_RenderFlush(kept.renderer);
+    SDL_RenderFlush(full.renderer);
+    EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ";
+    return area;
+}
+
 TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
     ASSERT_EQ(TTF_Init(), 0);
     {
@@ -173,17 +194,8 @@ TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
         kept.draw->draw(first, camera);
         kept.draw->footprints(first, camera, shown);
         for (int step = 1; step <= 3; ++step) {
-            DrawList list = frame(0.7f * step, step == 2);
-            kept.draw->footprints(list, camera, next);
-            findDamage(shown, next, PixelBox{0, 0, Canvas::kWidth, Canvas::kHeight}, 6, damage);
-            ASSERT_FALSE(damage.empty());
-            for (const PixelBox& box : damage)
-                kept.draw->drawRange(list, camera, next, box, 0, static_cast<int>(next.size()));
-            shown.swap(next);
-            full.draw->draw(list, camera);
-            SDL_RenderFlush(kept.renderer);
-            SDL_RenderFlush(full.renderer);
-            EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ after step " << step;
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_GT(drawChangesAndWhole(kept, full, frame(0.7f * step, step == 2), camera, shown, next, damage), 0);
         }
     }
     TTF_Quit();
@@ -210,27 +222,15 @@ TEST(FrameDamage, AWalkDoesNotRedrawTheGroundItScrollsOver) {
             list.items.push_back(shape(K::Ellipse, {-500, -250}, {120, 200}, {230, 200, 60, 255}, walked / 10));
             return list;
         };
-        const PixelBox screen{0, 0, Canvas::kWidth, Canvas::kHeight};
         std::vector<Footprint> shown, next;
         std::vector<PixelBox> damage;
         DrawList first = frame(0);
         kept.draw->draw(first, camera);
         kept.draw->footprints(first, camera, shown);
         for (int step = 1; step <= 4; ++step) {
-            DrawList list = frame(13.3f * step);
-            kept.draw->footprints(list, camera, next);
-            findDamage(shown, next, screen, 6, damage);
-            long area = 0;
-            for (const PixelBox& box : damage) {
-                area += box.area();
-                kept.draw->drawRange(list, camera, next, box, 0, static_cast<int>(next.size()));
-            }
-            EXPECT_LT(area, screen.area() / 4) << "step " << step;
-            shown.swap(next);
-            full.draw->draw(list, camera);
-            SDL_RenderFlush(kept.renderer);
-            SDL_RenderFlush(full.renderer);
-            EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ after step " << step;
+            SCOPED_TRACE("step " + std::to_string(step));
+            EXPECT_LT(drawChangesAndWhole(kept, full, frame(13.3f * step), camera, shown, next, damage),
+                      long{Canvas::kWidth} * Canvas::kHeight / 4);
         }
     }
     TTF_Quit();
