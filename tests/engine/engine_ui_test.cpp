@@ -230,5 +230,33 @@ TEST_F(Ui, AScrollWindowClipsThePressesOfWhatSlidOutOfIt) {
     EXPECT_EQ(engine.controlsBoundTo("ClickNear", std::nullopt).size(), 1u);
 }
 
+// Upright, the level list is shrunk: it pages by its own shrunk cards, and its window
+// stays between the posts.
+TEST_F(Ui, AShrunkScrollContentSlidesByItsOwnUnits) {
+    SceneObject& list = make("List", nullptr, {0, 0, 0});
+    list.size = {600, 300};
+    list.localScale = {0.5f, 0.5f};  // the window: x from -150 to 150
+    SceneObject& bar = make("Bar");
+    bar.size = {700, 18};
+    bar.scrollBar = std::make_unique<ScrollBar>();
+    bar.scrollBar->content = &list;
+    bar.scrollBar->scrollWidth = 1000;
+    button("Near", {0, 0, 0}, {200, 100}, &list);
+    button("Far", {500, 0, 0}, {200, 100}, &list);
+    struct Case {
+        float value;
+        Vec2 at;
+        const char* pressed;
+    };
+    for (Case c : {Case{0, {0, 0}, "Near"}, Case{0, {250, 0}, nullptr}, Case{0.5f, {0, 0}, "Far"},
+                   Case{0.5f, {-250, 0}, nullptr}}) {
+        bar.scrollBar->value = c.value;
+        frames(1);
+        SceneObject* hit = engine.controlAt(c.at);
+        EXPECT_EQ(hit ? hit->name() : "nothing", c.pressed ? c.pressed : "nothing")
+            << "value " << c.value << " at " << c.at.x;
+    }
+}
+
 }  // namespace
 }  // namespace fh::testing

@@ -214,15 +214,16 @@ void Engine::flushRemovals() {
 
 // 8. A scroll bar's content stands at its authored x less value x scroll width, so a
 //    behaviour only sets the value (the level list pages this way); its handle shows where
-//    along the bar that is. Laid out after a scene change too, so the first frame of a
-//    scene is drawn and pressed where it will stay.
+//    along the bar that is. The width is in the content's own units: a list the upright
+//    layout shrinks pages by its shrunk cards. Laid out after a scene change too, so the
+//    first frame of a scene is drawn and pressed where it will stay.
 void Engine::slideScrollContents(SceneObject& o) {
     if (!o.activeSelf() || o.removed_) return;
     if (o.scrollBar) {
         ScrollBar& bar = *o.scrollBar;
         if (bar.content) {
             if (!bar.contentHome) bar.contentHome = bar.content->localPosition.x;
-            bar.content->localPosition.x = *bar.contentHome - bar.value * bar.scrollWidth;
+            bar.content->localPosition.x = *bar.contentHome - bar.value * bar.scrollWidth * bar.content->localScale.x;
         }
         if (bar.handle) {
             const float travel = std::max(0.0f, o.size.x - bar.handle->size.x);
