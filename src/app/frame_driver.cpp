@@ -5,7 +5,6 @@
 
 #include "app/run.h"
 #include "backends/backend.h"
-#include "engine/core/screen_layout.h"
 #include "platform/engine.h"
 
 namespace fh::app {
@@ -54,7 +53,7 @@ bool FrameDriver::tick() {
     // keys or focus loss is left, whatever the backend.
     backend_.poll(pointer_, engine_.camera());
     // The screen may have turned or changed size: the interface follows before any press.
-    layOutScreen(engine_.root(), engine_.camera());
+    engine_.layOutScreen();
     pointer_.writeFrame(engine_.input());
     if (engine_.input().quit) {
         over_ = true;

@@ -119,6 +119,9 @@ public:
     std::vector<SceneObject*> focusableControls();
     /// The keyboard, gamepad and one-switch focus (engine/core/focus.h).
     Focus& focus();
+    /// Lays the screen interface out for the camera's screen (engine/core/screen_layout.h),
+    /// each scroll content where its bar has slid it, so a press sees what is drawn.
+    void layOutScreen();
 
     // Called by scene objects
     void objectActivated(SceneObject& object);  ///< first activation: creation now, start queued

@@ -1,6 +1,8 @@
 // Progress properties over the store, and the level-select screen.
 #include "screens/level_controller.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -56,7 +58,8 @@ void LevelController::describe(Schema& s) {
 
 void LevelController::onStart() {
     if (SoundManager::instance) SoundManager::instance->UnpauseMenuMusic();
-    if (sliderBar) sliderBar->value = kFirstPageValue;
+    shownPerPage_ = cardsPerPage();
+    showPage();
     paint();
     greyPagingEnds();
     pointerWasDown = engine().input().primaryDown;
@@ -79,6 +82,7 @@ void LevelController::onFrame() {
     }
     pointerWasDown = down;
     settleKnock();
+    followTurn();
     for (const std::string& key : engine().input().keysPressed) {
         if (key != "Escape") continue;
         if (settings && settings->isOpen())
@@ -167,24 +171,52 @@ void LevelController::BackButton() { engine().loadScene("MainMenu"); }
 void LevelController::SettingButton() {}
 
 void LevelController::SliderNextButton() {
-    if (currentSliderIndex > kLastPage - 1) return;
-    if (sliderBar) sliderBar->value += kPageStep;
+    if (currentSliderIndex >= lastPage()) return;
     ++currentSliderIndex;
+    showPage();
     if (SoundManager::instance) SoundManager::instance->UiPage();
     greyPagingEnds();
 }
 
 void LevelController::SliderPrevButton() {
     if (currentSliderIndex < 1) return;
-    if (sliderBar) sliderBar->value -= kPageStep;
     --currentSliderIndex;
+    showPage();
     if (SoundManager::instance) SoundManager::instance->UiPage();
+    greyPagingEnds();
+}
+
+int LevelController::cardsPerPage() const {
+    return engine().camera().portrait() ? kUprightCardsPerPage : kCardsPerPage;
+}
+
+int LevelController::lastPage() const { return (kLastPage + 1) * kCardsPerPage / cardsPerPage() - 1; }
+
+void LevelController::showPage() {
+    if (!sliderBar) return;
+    const int per = cardsPerPage();
+    if (per == kCardsPerPage) {
+        sliderBar->value = kFirstPageValue + currentSliderIndex * kPageStep;
+        return;
+    }
+    // The value centres the first page's middle card; a page of two centres the gap
+    // between its cards.
+    const float middle = currentSliderIndex * per + (per - 1) / 2.0f;  // cards from the first
+    sliderBar->value = kFirstPageValue + (middle - 1) * (kPageStep / kCardsPerPage);
+}
+
+void LevelController::followTurn() {
+    const int per = cardsPerPage();
+    if (per == shownPerPage_) return;
+    currentSliderIndex = std::min(currentSliderIndex * shownPerPage_ / per, lastPage());
+    shownPerPage_ = per;
+    showPage();
     greyPagingEnds();
 }
 
 void LevelController::greyPagingEnds() {
     if (prevButton) prevButton->interactable = currentSliderIndex > 0;
-    if (nextButton) nextButton->interactable = currentSliderIndex < kLastPage;
+    if (nextButton) nextButton->interactable = currentSliderIndex < lastPage();
 }
 
 }  // namespace fh::game

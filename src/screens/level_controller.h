@@ -39,6 +39,10 @@ public:
     void SliderPrevButton();
 
     static constexpr int kPlayableLevels = 5;
+    /// A page of the list shows three cards, two on an upright screen, whose layout draws
+    /// the cards larger; the pages' values are for three.
+    static constexpr int kCardsPerPage = 3;
+    static constexpr int kUprightCardsPerPage = 2;
     static constexpr int kLastPage = 3;
     static constexpr float kFirstPageValue = 0.034f;
     static constexpr float kPageStep = 0.313f;
@@ -63,10 +67,17 @@ public:
 
 private:
     void paint();
+    int cardsPerPage() const;
+    int lastPage() const;
+    /// Shows page `currentSliderIndex` of the list as the screen now holds it.
+    void showPage();
+    /// The screen turned: the page that now begins where the one shown began.
+    void followTurn();
     void greyPagingEnds();
     void knock(SceneObject& entry);
     void settleKnock();
 
+    int shownPerPage_ = kCardsPerPage;  ///< cards a page held when it was last shown
     SceneObject* knocked_ = nullptr;  ///< the locked entry last pressed, while it answers
     double knockedAt_ = 0;            ///< unscaled time of that press
     std::string labelWas_;            ///< its button's label before it said "Locked"

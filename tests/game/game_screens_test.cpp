@@ -116,6 +116,37 @@ TEST_F(LevelSelectTest, PagingStopsAtBothEndsAndGreysTheButtonThatWouldDoNothing
     EXPECT_TRUE(next.interactable);
 }
 
+// Upright, a page holds two larger cards: twice as many pages, each centred between its
+// two cards; turning the screen keeps the page that shows the first card seen.
+TEST_F(LevelSelectTest, UprightPagesHoldTwoCardsAndATurnKeepsTheCardsInView) {
+    Button prev, next;
+    levels->prevButton = &prev;
+    levels->nextButton = &next;
+    const float card = LevelController::kPageStep / 3;
+    engine.camera().setScreen(390, 844);
+    begin();
+    EXPECT_NEAR(levels->sliderBar->value, 0.034f - card / 2, 1e-5f) << "between the first two cards";
+    for (int k = 1; k <= 6; ++k) levels->SliderNextButton();
+    EXPECT_EQ(levels->currentSliderIndex, 5) << "twelve cards, two a page";
+    EXPECT_NEAR(levels->sliderBar->value, 0.034f + 9.5f * card, 1e-5f);
+    EXPECT_FALSE(next.interactable);
+    levels->SliderPrevButton();
+    levels->SliderPrevButton();  // page 3: cards 7 and 8
+
+    struct Turn {
+        int width, height, page;
+        float value;
+    };
+    // Landscape: the page of three that holds card 7; upright again: the page that begins there.
+    for (Turn t : {Turn{1280, 720, 2, 0.034f + 2 * 0.313f}, Turn{390, 844, 3, 0.034f + 5.5f * card}}) {
+        engine.camera().setScreen(t.width, t.height);
+        frame();
+        EXPECT_EQ(levels->currentSliderIndex, t.page) << t.width << "x" << t.height;
+        EXPECT_NEAR(levels->sliderBar->value, t.value, 1e-5f) << t.width << "x" << t.height;
+        EXPECT_TRUE(next.interactable);
+    }
+}
+
 TEST_F(LevelSelectTest, StartLevelPausesThenStartsTheLevelMusic) {
     begin();
     SoundManager::instance->PlayMenuMusic();

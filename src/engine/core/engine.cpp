@@ -191,12 +191,17 @@ void Engine::changeScene(const std::string& name, int position) {
         scenes_->build(name, *root_);
     }
     // The new scene's interface stands where this screen puts it before anything looks.
-    layOutScreen(*root_, camera_);
+    layOutScreen();
     trace_.emit("scene", {{"name", name}, {"position", position}});
     impl_->loading = true;
     runCreation(*root_);
     runStarts();
     impl_->loading = false;
+}
+
+void Engine::layOutScreen() {
+    fh::layOutScreen(*root_, camera_);
+    slideScrollContents(*root_);
 }
 
 SceneObject* Engine::find(const std::string& path) const { return root_->find(path); }
