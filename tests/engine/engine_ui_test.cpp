@@ -197,7 +197,8 @@ TEST_F(Ui, AScrollBarSlidesItsContentFromWhereItWasAuthored) {
 }
 
 // A scroll content with a size shows only that window at its home position: an entry slid
-// outside it (under the level select's posts) takes no press and no tap finds it.
+// outside it (under the level select's posts) takes no press and no tap finds it. A content
+// shrunk (the upright level list) slides by its own shrunk units, its window shrunk with it.
 TEST_F(Ui, AScrollWindowClipsThePressesOfWhatSlidOutOfIt) {
     SceneObject& list = make("List", nullptr, {0, 0, 0});
     list.size = {600, 300};  // the window: x from -300 to 300
@@ -213,13 +214,16 @@ TEST_F(Ui, AScrollWindowClipsThePressesOfWhatSlidOutOfIt) {
         Vec2 at;
         const char* pressed;  // nullptr: nothing
     };
-    for (Case c : {Case{0, {0, 0}, "Near"}, Case{0, {400, 0}, nullptr}, Case{0, {320, 0}, nullptr},
-                   Case{0.5f, {0, 0}, "Far"}, Case{0.5f, {-500, 0}, nullptr}}) {
-        bar.scrollBar->value = c.value;
-        frames(1);
-        SceneObject* hit = engine.controlAt(c.at);
-        EXPECT_EQ(hit ? hit->name() : "nothing", c.pressed ? c.pressed : "nothing")
-            << "value " << c.value << " at " << c.at.x;
+    for (float scale : {0.5f, 1.0f}) {
+        list.localScale = {scale, scale};
+        for (Case c : {Case{0, {0, 0}, "Near"}, Case{0, {400, 0}, nullptr}, Case{0, {320, 0}, nullptr},
+                       Case{0.5f, {0, 0}, "Far"}, Case{0.5f, {-500, 0}, nullptr}}) {
+            bar.scrollBar->value = c.value;
+            frames(1);
+            SceneObject* hit = engine.controlAt(c.at * scale);
+            EXPECT_EQ(hit ? hit->name() : "nothing", c.pressed ? c.pressed : "nothing")
+                << "value " << c.value << " at " << c.at.x << " scaled " << scale;
+        }
     }
     bar.scrollBar->value = 0;
     frames(1);
@@ -228,34 +232,6 @@ TEST_F(Ui, AScrollWindowClipsThePressesOfWhatSlidOutOfIt) {
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(engine.controlsBoundTo("ClickFar", std::nullopt).empty());
     EXPECT_EQ(engine.controlsBoundTo("ClickNear", std::nullopt).size(), 1u);
-}
-
-// Upright, the level list is shrunk: it pages by its own shrunk cards, and its window
-// stays between the posts.
-TEST_F(Ui, AShrunkScrollContentSlidesByItsOwnUnits) {
-    SceneObject& list = make("List", nullptr, {0, 0, 0});
-    list.size = {600, 300};
-    list.localScale = {0.5f, 0.5f};  // the window: x from -150 to 150
-    SceneObject& bar = make("Bar");
-    bar.size = {700, 18};
-    bar.scrollBar = std::make_unique<ScrollBar>();
-    bar.scrollBar->content = &list;
-    bar.scrollBar->scrollWidth = 1000;
-    button("Near", {0, 0, 0}, {200, 100}, &list);
-    button("Far", {500, 0, 0}, {200, 100}, &list);
-    struct Case {
-        float value;
-        Vec2 at;
-        const char* pressed;
-    };
-    for (Case c : {Case{0, {0, 0}, "Near"}, Case{0, {250, 0}, nullptr}, Case{0.5f, {0, 0}, "Far"},
-                   Case{0.5f, {-250, 0}, nullptr}}) {
-        bar.scrollBar->value = c.value;
-        frames(1);
-        SceneObject* hit = engine.controlAt(c.at);
-        EXPECT_EQ(hit ? hit->name() : "nothing", c.pressed ? c.pressed : "nothing")
-            << "value " << c.value << " at " << c.at.x;
-    }
 }
 
 }  // namespace
