@@ -1,7 +1,7 @@
 // Measures the browser version as a phone meets it: a 390x844 screen at three device pixels
 // to a CSS pixel (FH_VIEWPORT=844x390 turns it), the CPU slowed 4x and 6x. Prints the first frame's time, the bytes sent
-// and the frames a second drawn in the main menu (once the canvas has settled) and while the
-// farmer walks in level 1, and the canvas size in device pixels.
+// and the frames a second drawn in the main menu (once the canvas has settled), the level
+// select and while the farmer walks in level 1, and the canvas size in device pixels.
 // Usage: node measure.mjs [site folder]   (default build-web/site; serves it on 127.0.0.1)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -100,13 +100,14 @@ async function run(slowdown) {
   await tap('PlayButton', -1);
   await waitFor((e) => e.event === 'scene' && e.name === 'LevelScene', 'level select');
   await page.waitForTimeout(1000);
+  const select = await fps(3);
   await tap('StartLevel', 1);
   await waitFor((e) => e.event === 'scene' && e.name === 'Level1', 'level 1');
   await page.waitForTimeout(300);
   const walking = await fps(2);
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   await context.close();
-  return { slowdown, firstFrame, bytes, menu: menu.toFixed(1), walking: walking.toFixed(1),
+  return { slowdown, firstFrame, bytes, menu: menu.toFixed(1), select: select.toFixed(1), walking: walking.toFixed(1),
     canvas: menuCanvas.join('x') + (canvas.join('x') === menuCanvas.join('x') ? '' : ' then ' + canvas.join('x')) };
 }
 
