@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_synth.h"
 #include "engine/base/data_error.h"
+#include "engine/base/side_by_side.h"
 
 namespace fh::audio {
 namespace {
@@ -118,23 +119,9 @@ void ClipLibrary::makeSideBySide(std::vector<Entry*>& entries, const std::atomic
     // the long music loops first so no thread is left with one at the end.
     std::stable_sort(entries.begin(), entries.end(),
                      [](Entry* a, Entry* b) { return a->recipe.isMusic && !b->recipe.isMusic; });
-    std::atomic<size_t> next{0};
-    auto share = [&] {
-        for (size_t k = next++; k < entries.size() && !(stop && *stop); k = next++)
-            if (claim(*entries[k])) make(*entries[k]);
-    };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min({cores - 1, size_t{7}, entries.size() > 1 ? entries.size() - 1 : 0});
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(share);
-        } catch (const std::system_error&) {
-            break;  // no threads here (a browser build without them): this thread does it all
-        }
-    }
-    share();
-    for (std::thread& t : threads) t.join();
+    sideBySide(entries.size(), std::min<size_t>(usableProcessors(), 8), [&](size_t k) {
+        if (!(stop && *stop) && claim(*entries[k])) make(*entries[k]);
+    });
 }
 
 void ClipLibrary::keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse) {

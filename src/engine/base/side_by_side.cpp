@@ -6,6 +6,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
 
 namespace fh {
 
@@ -40,9 +43,15 @@ void sideBySide(size_t count, size_t threads, const std::function<void(size_t)>&
         if (fault) std::rethrow_exception(fault);
 }
 
-size_t readingThreads(size_t cap) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(cores - 1, 1, cap);
+size_t usableProcessors() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<size_t>(CPU_COUNT(&allowed));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
+
+size_t readingThreads(size_t cap) { return std::clamp<size_t>(usableProcessors() - 1, 1, cap); }
 
 }  // namespace fh

@@ -13,6 +13,10 @@ namespace fh {
 /// started (a browser build without them) this thread does them all in turn.
 void sideBySide(size_t count, size_t threads, const std::function<void(size_t)>& job);
 
+/// The processors this process may run on: a container or `taskset` may give it fewer
+/// than the machine has, and more threads than those only wait for each other.
+size_t usableProcessors();
+
 /// A number of threads for reading the game's data: the processors less one, at most `cap`.
 size_t readingThreads(size_t cap);
 
