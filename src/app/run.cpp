@@ -88,9 +88,14 @@ int run(const Options& o) {
         }
     }
 
-    // A window shows its first frame before the music and the levels' sounds are made; a
-    // headless run makes every clip first, so its sound never depends on a thread.
-    if (!o.headless) engine.audio().synthesiseInBackground(true);
+    // A window shows its first frame before any sound is made (synthesis on every core
+    // would slow the window opening), then the menus' sounds, the music and the levels'
+    // sounds are made on workers; a headless run makes every clip first, so its sound never
+    // depends on a thread.
+    if (!o.headless) {
+        engine.audio().synthesiseInBackground(true);
+        engine.audio().holdSynthesis(true);
+    }
     // Every scene is built once now, so bad data stops the game before anything is saved.
     std::string assets = o.assets.empty() ? defaultAssetsDir() : o.assets;
     auto readData = [&] {
@@ -186,6 +191,8 @@ int run(const Options& o) {
     if (demo) driver.play(Autoplay::of(*demo));
     driver.takeScreenshots(o.screenshots);
     driver.stopAt(stopAt);
+    driver.tick();  // the first frame, on the screen before the sounds are made
+    engine.audio().holdSynthesis(false);
     int status = driver.run();
     engine.setBackend(nullptr);
     if (!o.trace.empty() && !engine.trace().finish()) {

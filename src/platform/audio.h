@@ -95,6 +95,9 @@ public:
     /// the levels' sounds on a worker thread (a window's start-up); off by default, so
     /// everything is made before a load returns (headless runs stay the same every time).
     void synthesiseInBackground(bool background);
+    /// While held, the background makes nothing (a window holds it until its first frame
+    /// is on the screen); a sound played meanwhile is made on the spot.
+    void holdSynthesis(bool held);
     /// Where there are no threads (a browser): later loads make nothing at once, and each
     /// call of synthesiseSome, between frames, makes clips for about `seconds` (at least
     /// one), the menus' and HUD's first, then the music, then the level's; it returns true

@@ -3,9 +3,11 @@
 // made on the spot, and every clip comes out the same as when all are made up front.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/clip_library.h"
@@ -129,6 +131,28 @@ TEST_F(ClipLibraryFiles, BetweenFramesTheClipsComeOneByOneInTheOrderThePlayerNee
     EXPECT_EQ(ready(), (Names{"creak2", "creak3", "tap", "tune"}));
     for (const std::string& name : ready())
         EXPECT_EQ(samplesOf(*late.find(name)), samplesOf(*now.find(name))) << name;
+}
+
+// A window holds the workers until its first frame is on the screen.
+TEST_F(ClipLibraryFiles, HeldWorkersMakeNothingUntilLetGoAndAHeldLibraryStillGoesAway) {
+    ClipLibrary now, late;
+    now.load(files);
+    late.setMaking(ClipLibrary::Making::OnWorkers);
+    late.hold(true);
+    late.load(files);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(late.find("tune")->ready()) << "held: the worker has not started";
+    late.ensure(late.find("tap"));  // a sound played meanwhile is made on the spot
+    EXPECT_TRUE(late.find("tap")->ready());
+    late.hold(false);
+    late.waitForAll();
+    EXPECT_EQ(samplesOf(*late.find("tune")), samplesOf(*now.find("tune")));
+
+    auto held = std::make_unique<ClipLibrary>();
+    held->setMaking(ClipLibrary::Making::OnWorkers);
+    held->hold(true);
+    held->load(files);
+    held.reset();  // its waiting worker is stopped and joined, not left waiting for good
 }
 
 TEST_F(ClipLibraryFiles, ALibraryGoesAwayWhileItsWorkerIsStillMaking) {

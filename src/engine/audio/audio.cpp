@@ -130,6 +130,7 @@ void Audio::loadLibraries(const std::vector<std::string>& files) { impl_->clips.
 void Audio::synthesiseInBackground(bool background) {
     impl_->clips.setMaking(background ? audio::ClipLibrary::Making::OnWorkers : audio::ClipLibrary::Making::AtLoad);
 }
+void Audio::holdSynthesis(bool held) { impl_->clips.hold(held); }
 void Audio::synthesiseBetweenFrames() { impl_->clips.setMaking(audio::ClipLibrary::Making::BetweenFrames); }
 bool Audio::synthesiseSome(double seconds) { return impl_->clips.makeSome(seconds); }
 uint64_t Audio::clipsMade() const { return impl_->clips.madeCount(); }

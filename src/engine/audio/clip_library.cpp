@@ -44,7 +44,11 @@ ClipLibrary::~ClipLibrary() {
 
 void ClipLibrary::stopWorker(Worker& w) {
     if (w.thread.joinable()) {
-        w.stop = true;
+        {
+            std::lock_guard<std::mutex> lock(madeLock_);  // a held worker sees it
+            w.stop = true;
+        }
+        made_.notify_all();
         w.thread.join();
         w.stop = false;
     }
@@ -160,7 +164,19 @@ void ClipLibrary::make(Entry& e) {
     made_.notify_all();
 }
 
+void ClipLibrary::hold(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(madeLock_);
+        held_ = held;
+    }
+    made_.notify_all();
+}
+
 void ClipLibrary::work(Worker& w) {
+    {
+        std::unique_lock<std::mutex> lock(madeLock_);
+        made_.wait(lock, [&] { return !held_ || w.stop; });
+    }
     if (!w.first.empty()) {
         makeSideBySide(w.first, &w.stop);
         giveBackScratch();

@@ -35,6 +35,10 @@ public:
     /// and checked.
     enum class Making { AtLoad, OnWorkers, BetweenFrames };
     void setMaking(Making making) { making_ = making; }
+    /// While held, workers wait before they make anything (a window's start: synthesis on
+    /// every core would slow the window opening); letting go sets them to work. A clip
+    /// asked for meanwhile is made on the spot.
+    void hold(bool held);
     /// Between frames: makes waiting clips, the first screens' first, then the music, then
     /// the level's, for about `seconds` (at least one). True while any are left to make.
     bool makeSome(double seconds);
@@ -96,6 +100,7 @@ private:
     std::mutex madeLock_;
     std::condition_variable made_;
     std::atomic<uint64_t> madeCount_{0};
+    bool held_ = false;  // under madeLock_
 };
 
 }  // namespace fh::audio
