@@ -231,6 +231,10 @@ void SdlBackend::openWindow(const SdlOptions& options) {
     // hang the start for good at worst): tell it there is none. A desktop session sets it.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // The game reads keys, never typed text: the X input method SDL opens need not parse
+    // the locale's table of compose sequences (thousands of lines, a tenth of the start).
+    // A player's own XCOMPOSEFILE stands.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
     video_ = true;
     chooseSoftwareRasterThreads();
