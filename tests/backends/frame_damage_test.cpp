@@ -152,88 +152,91 @@ long drawChangesAndWhole(Canvas& kept, Canvas& full, const DrawList& list, const
     return area;
 }
 
-TEST(FrameDamage, DrawingTheDamageGivesTheFullFrame) {
-    ASSERT_EQ(TTF_Init(), 0);
-    {
-        sdl::FontFile emoji = sdl::loadEmojiFont(), text = sdl::loadTextFont();
-        Canvas kept(emoji, text), full(emoji, text);
-        Camera camera;
-        camera.setScreen(Canvas::kWidth, Canvas::kHeight);
-        std::string cow = "🐄", sun = "☀️", title = "Farm Hurdles", score = "Station 3 of 5";
+// Two canvases with the game's fonts: one drawn only in its damaged boxes over its last
+// frame, one drawn whole, on a screen of the canvases' size.
+class DrawnInBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(ttf.ok); }
 
-        auto frame = [&](float t, bool extra) {
-            DrawList list;
-            list.items.push_back(shape(K::Gradient, {0, 0}, {1920, 1080}, {90, 160, 230, 255}));
-            list.items.push_back(shape(K::Ellipse, {-500 + 40 * t, 300}, {300, 120}, {250, 250, 250, 230}));
-            list.items.push_back(shape(K::Rect, {0, -400}, {1920, 300}, {80, 170, 60, 255}));
-            DrawItem sign = shape(K::Rect, {0, 250}, {700, 200}, {130, 80, 40, 255}, 3 * t);
-            sign.cornerRadius = 30;
-            sign.outline = 8;
-            list.items.push_back(sign);
-            DrawItem label = shape(K::Text, {0, 250 + 5 * t}, {650, 120}, {255, 240, 200, 255});
-            label.text = t > 1 ? &score : &title;
-            label.fontSize = 80;
-            list.items.push_back(label);
-            DrawItem picture = shape(K::Emoji, {300 - 70 * t, -250}, {180, 180}, {255, 255, 255, 255}, 10 * t);
-            picture.text = &cow;
-            picture.flipX = t > 1;
-            list.items.push_back(picture);
-            if (extra) {
-                DrawItem prop = shape(K::Emoji, {-700, 380}, {120, 120}, {255, 255, 255, 200});
-                prop.text = &sun;
-                list.items.push_back(prop);
-            }
-            // Far outside the design space, under the bars.
-            list.items.push_back(shape(K::Ellipse, {0, 700 - 60 * t}, {400, 400}, {200, 40, 40, 255}));
-            return list;
-        };
+    struct Ttf {
+        bool ok = TTF_Init() == 0;
+        ~Ttf() { TTF_Quit(); }
+    } ttf;  // first in, last out: the fonts and canvases go before it
+    sdl::FontFile emoji = sdl::loadEmojiFont(), text = sdl::loadTextFont();
+    Canvas kept{emoji, text}, full{emoji, text};
+    Camera camera = [] {
+        Camera c;
+        c.setScreen(Canvas::kWidth, Canvas::kHeight);
+        return c;
+    }();
+};
 
-        std::vector<Footprint> shown, next;
-        std::vector<PixelBox> damage;
-        DrawList first = frame(0, false);
-        kept.draw->draw(first, camera);
-        kept.draw->footprints(first, camera, shown);
-        for (int step = 1; step <= 3; ++step) {
-            SCOPED_TRACE("step " + std::to_string(step));
-            EXPECT_GT(drawChangesAndWhole(kept, full, frame(0.7f * step, step == 2), camera, shown, next, damage), 0);
+TEST_F(DrawnInBoxes, DrawingTheDamageGivesTheFullFrame) {
+    std::string cow = "🐄", sun = "☀️", title = "Farm Hurdles", score = "Station 3 of 5";
+
+    auto frame = [&](float t, bool extra) {
+        DrawList list;
+        list.items.push_back(shape(K::Gradient, {0, 0}, {1920, 1080}, {90, 160, 230, 255}));
+        list.items.push_back(shape(K::Ellipse, {-500 + 40 * t, 300}, {300, 120}, {250, 250, 250, 230}));
+        list.items.push_back(shape(K::Rect, {0, -400}, {1920, 300}, {80, 170, 60, 255}));
+        DrawItem sign = shape(K::Rect, {0, 250}, {700, 200}, {130, 80, 40, 255}, 3 * t);
+        sign.cornerRadius = 30;
+        sign.outline = 8;
+        list.items.push_back(sign);
+        DrawItem label = shape(K::Text, {0, 250 + 5 * t}, {650, 120}, {255, 240, 200, 255});
+        label.text = t > 1 ? &score : &title;
+        label.fontSize = 80;
+        list.items.push_back(label);
+        DrawItem picture = shape(K::Emoji, {300 - 70 * t, -250}, {180, 180}, {255, 255, 255, 255}, 10 * t);
+        picture.text = &cow;
+        picture.flipX = t > 1;
+        list.items.push_back(picture);
+        if (extra) {
+            DrawItem prop = shape(K::Emoji, {-700, 380}, {120, 120}, {255, 255, 255, 200});
+            prop.text = &sun;
+            list.items.push_back(prop);
         }
+        // Far outside the design space, under the bars.
+        list.items.push_back(shape(K::Ellipse, {0, 700 - 60 * t}, {400, 400}, {200, 40, 40, 255}));
+        return list;
+    };
+
+    std::vector<Footprint> shown, next;
+    std::vector<PixelBox> damage;
+    DrawList first = frame(0, false);
+    kept.draw->draw(first, camera);
+    kept.draw->footprints(first, camera, shown);
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        EXPECT_GT(drawChangesAndWhole(kept, full, frame(0.7f * step, step == 2), camera, shown, next, damage), 0);
     }
-    TTF_Quit();
 }
 
 // A walk: the camera moves and everything with it. The sky and the ground run far past
 // both sides of the screen, so only the hill and the farmer are drawn again, and the
 // frame still comes out as a full redraw, pixel for pixel.
-TEST(FrameDamage, AWalkDoesNotRedrawTheGroundItScrollsOver) {
-    ASSERT_EQ(TTF_Init(), 0);
-    {
-        sdl::FontFile emoji = sdl::loadEmojiFont(), text = sdl::loadTextFont();
-        Canvas kept(emoji, text), full(emoji, text);
-        Camera camera;
-        camera.setScreen(Canvas::kWidth, Canvas::kHeight);
-        auto frame = [&](float walked) {
-            DrawList list;
-            list.items.push_back(shape(K::Gradient, {-walked, 100}, {6000, 900}, {90, 160, 230, 255}));
-            list.items.push_back(shape(K::Ellipse, {600 - walked, -150}, {500, 300}, {60, 150, 50, 255}));
-            DrawItem ground = shape(K::Rect, {-walked, -420}, {6000, 260}, {110, 70, 40, 255});
-            ground.cornerRadius = 20;
-            ground.outline = 6;
-            list.items.push_back(ground);
-            list.items.push_back(shape(K::Ellipse, {-500, -250}, {120, 200}, {230, 200, 60, 255}, walked / 10));
-            return list;
-        };
-        std::vector<Footprint> shown, next;
-        std::vector<PixelBox> damage;
-        DrawList first = frame(0);
-        kept.draw->draw(first, camera);
-        kept.draw->footprints(first, camera, shown);
-        for (int step = 1; step <= 4; ++step) {
-            SCOPED_TRACE("step " + std::to_string(step));
-            EXPECT_LT(drawChangesAndWhole(kept, full, frame(13.3f * step), camera, shown, next, damage),
-                      long{Canvas::kWidth} * Canvas::kHeight / 4);
-        }
+TEST_F(DrawnInBoxes, AWalkDoesNotRedrawTheGroundItScrollsOver) {
+    auto frame = [&](float walked) {
+        DrawList list;
+        list.items.push_back(shape(K::Gradient, {-walked, 100}, {6000, 900}, {90, 160, 230, 255}));
+        list.items.push_back(shape(K::Ellipse, {600 - walked, -150}, {500, 300}, {60, 150, 50, 255}));
+        DrawItem ground = shape(K::Rect, {-walked, -420}, {6000, 260}, {110, 70, 40, 255});
+        ground.cornerRadius = 20;
+        ground.outline = 6;
+        list.items.push_back(ground);
+        list.items.push_back(shape(K::Ellipse, {-500, -250}, {120, 200}, {230, 200, 60, 255}, walked / 10));
+        return list;
+    };
+    std::vector<Footprint> shown, next;
+    std::vector<PixelBox> damage;
+    DrawList first = frame(0);
+    kept.draw->draw(first, camera);
+    kept.draw->footprints(first, camera, shown);
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        EXPECT_LT(drawChangesAndWhole(kept, full, frame(13.3f * step), camera, shown, next, damage),
+                  long{Canvas::kWidth} * Canvas::kHeight / 4);
     }
-    TTF_Quit();
 }
 
 TEST(FrameDamage, AFillMovedIsDrawnAgainWhereItsMoveCanShow) {
@@ -280,81 +283,73 @@ TEST(FrameDamage, AFillMovedIsDrawnAgainWhereItsMoveCanShow) {
 // one with the backdrop's help must equal the same frame drawn whole. (Pictures are left
 // out: this software renderer samples a scaled picture cut by a clip from another phase,
 // which the window's GL scissor does not.)
-TEST(BackdropPlan, FramesDrawnOverTheBackdropEqualWholeFrames) {
-    ASSERT_EQ(TTF_Init(), 0);
-    {
-        sdl::FontFile emoji = sdl::loadEmojiFont(), text = sdl::loadTextFont();
-        Canvas kept(emoji, text), full(emoji, text);
-        SDL_Texture* backdrop = SDL_CreateTexture(kept.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_TARGET, Canvas::kWidth, Canvas::kHeight);
-        ASSERT_NE(backdrop, nullptr);
-        SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
-        Camera camera;
-        camera.setScreen(Canvas::kWidth, Canvas::kHeight);
-        std::string title = "Farm Hurdles";
+TEST_F(DrawnInBoxes, FramesDrawnOverTheBackdropEqualWholeFrames) {
+    SDL_Texture* backdrop = SDL_CreateTexture(kept.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, Canvas::kWidth, Canvas::kHeight);
+    ASSERT_NE(backdrop, nullptr);
+    SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+    std::string title = "Farm Hurdles";
 
-        auto frame = [&](int step) {
-            DrawList list;
-            list.items.push_back(shape(K::Gradient, {0, 0}, {1920, 1080}, {90, 160, 230, 255}));
-            const float drift = std::min(step, 14) * 7.5f;
-            list.items.push_back(shape(K::Ellipse, {-500 + drift, 300}, {300, 120}, {250, 250, 250, 230}));
-            for (int hill = 0; hill < 6; ++hill)
-                list.items.push_back(shape(K::Ellipse, {-800.0f + 320 * hill, -150}, {500, 400},
-                                           {60, static_cast<uint8_t>(step >= 12 && hill == 2 ? 90 : 150), 50, 255}));
-            if (step >= 8) list.items.push_back(shape(K::Ellipse, {-700, 380}, {120, 120}, {250, 220, 60, 200}));
-            list.items.push_back(shape(K::Rect, {0, -400}, {1920, 300}, {80, 170, 60, 255}));
-            DrawItem sign = shape(K::Rect, {0, 250}, {700, 200}, {130, 80, 40, 255}, 2.0f * (step % 3));
-            sign.cornerRadius = 30;
-            sign.outline = 8;
-            list.items.push_back(sign);
-            DrawItem label = shape(K::Text, {0, 250}, {650, 120}, {255, 240, 200, 255});
-            label.text = &title;
-            label.fontSize = 80;
-            list.items.push_back(label);
-            list.items.push_back(shape(K::Ellipse, {300 - 25.0f * step, -250}, {180, 180}, {200, 60, 60, 240}));
-            list.items.push_back(shape(K::Ellipse, {-200, -300}, {200, 150}, {40, 120, 40, 255}));
-            return list;
-        };
+    auto frame = [&](int step) {
+        DrawList list;
+        list.items.push_back(shape(K::Gradient, {0, 0}, {1920, 1080}, {90, 160, 230, 255}));
+        const float drift = std::min(step, 14) * 7.5f;
+        list.items.push_back(shape(K::Ellipse, {-500 + drift, 300}, {300, 120}, {250, 250, 250, 230}));
+        for (int hill = 0; hill < 6; ++hill)
+            list.items.push_back(shape(K::Ellipse, {-800.0f + 320 * hill, -150}, {500, 400},
+                                       {60, static_cast<uint8_t>(step >= 12 && hill == 2 ? 90 : 150), 50, 255}));
+        if (step >= 8) list.items.push_back(shape(K::Ellipse, {-700, 380}, {120, 120}, {250, 220, 60, 200}));
+        list.items.push_back(shape(K::Rect, {0, -400}, {1920, 300}, {80, 170, 60, 255}));
+        DrawItem sign = shape(K::Rect, {0, 250}, {700, 200}, {130, 80, 40, 255}, 2.0f * (step % 3));
+        sign.cornerRadius = 30;
+        sign.outline = 8;
+        list.items.push_back(sign);
+        DrawItem label = shape(K::Text, {0, 250}, {650, 120}, {255, 240, 200, 255});
+        label.text = &title;
+        label.fontSize = 80;
+        list.items.push_back(label);
+        list.items.push_back(shape(K::Ellipse, {300 - 25.0f * step, -250}, {180, 180}, {200, 60, 60, 240}));
+        list.items.push_back(shape(K::Ellipse, {-200, -300}, {200, 150}, {40, 120, 40, 255}));
+        return list;
+    };
 
-        const PixelBox screen{0, 0, Canvas::kWidth, Canvas::kHeight};
-        BackdropPlan plan;
-        plan.resize(Canvas::kWidth, Canvas::kHeight);
-        std::vector<Footprint> shown, next;
-        std::vector<PixelBox> damage{screen};
-        int learned = 0, copied = 0, covered = 0;
-        for (int step = 0; step <= 24; ++step) {
-            DrawList list = frame(step);
-            kept.draw->footprints(list, camera, next);
-            if (step > 0) findDamage(shown, next, screen, 64, damage);
-            plan.plan(next, damage);
-            SDL_SetRenderTarget(kept.renderer, backdrop);
-            for (const BackdropPlan::Update& u : plan.updates()) {
-                kept.draw->drawRange(list, camera, next, u.box, u.from, u.to);
-                ++learned;
-            }
-            SDL_SetRenderTarget(kept.renderer, nullptr);
-            kept.draw->drawPlanned(list, camera, next, plan.draws(), backdrop);
-            for (const BackdropPlan::Draw& d : plan.draws()) {
-                copied += d.from >= 0;
-                PixelBox inner;
-                covered += kept.draw->topCover(list, camera, next, d.box, 0, static_cast<int>(next.size()), inner) > 0;
-            }
-            shown.swap(next);
-            full.draw->draw(list, camera);
-            SDL_RenderFlush(kept.renderer);
-            SDL_RenderFlush(full.renderer);
-            EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ at step " << step;
-            for (size_t a = 0; a < plan.draws().size(); ++a)
-                for (size_t b = a + 1; b < plan.draws().size(); ++b)
-                    EXPECT_FALSE(plan.draws()[a].box.overlaps(plan.draws()[b].box));
+    const PixelBox screen{0, 0, Canvas::kWidth, Canvas::kHeight};
+    BackdropPlan plan;
+    plan.resize(Canvas::kWidth, Canvas::kHeight);
+    std::vector<Footprint> shown, next;
+    std::vector<PixelBox> damage{screen};
+    int learned = 0, copied = 0, covered = 0;
+    for (int step = 0; step <= 24; ++step) {
+        DrawList list = frame(step);
+        kept.draw->footprints(list, camera, next);
+        if (step > 0) findDamage(shown, next, screen, 64, damage);
+        plan.plan(next, damage);
+        SDL_SetRenderTarget(kept.renderer, backdrop);
+        for (const BackdropPlan::Update& u : plan.updates()) {
+            kept.draw->drawRange(list, camera, next, u.box, u.from, u.to);
+            ++learned;
         }
-        // The backdrop was used, not only drawn around, and so was the sign's board.
-        EXPECT_GT(learned, 0);
-        EXPECT_GT(copied, 10);
-        EXPECT_GT(covered, 10);
-        SDL_DestroyTexture(backdrop);
+        SDL_SetRenderTarget(kept.renderer, nullptr);
+        kept.draw->drawPlanned(list, camera, next, plan.draws(), backdrop);
+        for (const BackdropPlan::Draw& d : plan.draws()) {
+            copied += d.from >= 0;
+            PixelBox inner;
+            covered += kept.draw->topCover(list, camera, next, d.box, 0, static_cast<int>(next.size()), inner) > 0;
+        }
+        shown.swap(next);
+        full.draw->draw(list, camera);
+        SDL_RenderFlush(kept.renderer);
+        SDL_RenderFlush(full.renderer);
+        EXPECT_EQ(differingRows(kept.surface, full.surface), 0) << "rows differ at step " << step;
+        for (size_t a = 0; a < plan.draws().size(); ++a)
+            for (size_t b = a + 1; b < plan.draws().size(); ++b)
+                EXPECT_FALSE(plan.draws()[a].box.overlaps(plan.draws()[b].box));
     }
-    TTF_Quit();
+    // The backdrop was used, not only drawn around, and so was the sign's board.
+    EXPECT_GT(learned, 0);
+    EXPECT_GT(copied, 10);
+    EXPECT_GT(covered, 10);
+    SDL_DestroyTexture(backdrop);
 }
 
 }  // namespace
