@@ -91,9 +91,10 @@ public:
     /// quick way to load the whole of assets/sounds/ at start-up. A clip name used twice,
     /// in one file or across files, is a DataError.
     void loadLibraries(const std::vector<std::string>& files);
-    /// Whether later loads make only the menus' and HUD's clips at once and the music and
-    /// the levels' sounds on a worker thread (a window's start-up); off by default, so
-    /// everything is made before a load returns (headless runs stay the same every time).
+    /// Whether later loads leave every clip to worker threads, the menus' and HUD's first,
+    /// then the music, and a level's own sounds when it is entered (a window's start-up);
+    /// off by default, so everything is made before a load returns (headless runs stay the
+    /// same every time).
     void synthesiseInBackground(bool background);
     /// While held, the background makes nothing (a window holds it until its first frame
     /// is on the screen); a sound played meanwhile is made on the spot.

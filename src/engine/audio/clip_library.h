@@ -59,8 +59,8 @@ public:
 
     /// Unless clips are made at load: the sounds of the level whose files sit under
     /// `levelFolder` (levelOf of one of its files; empty for a screen of no level) are made
-    /// from now (on a worker, or between frames), and those of every other level that `inUse` does not claim are let go,
-    /// to be made again when asked for. Does nothing when every clip is made at load.
+    /// from now (on a worker, or between frames), and those of every other level that
+    /// `inUse` does not claim are let go, to be made again when asked for.
     void keepLevel(const std::string& levelFolder, const std::function<bool(const Clip*)>& inUse);
     /// The level folder a data file belongs to (".../levels/L2/"), or "" outside the levels.
     static std::string levelOf(const std::string& file);

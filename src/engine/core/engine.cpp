@@ -200,8 +200,8 @@ void Engine::changeScene(const std::string& name, int position) {
 }
 
 void Engine::layOutScreen() {
-    fh::layOutScreen(*root_, camera_);
-    slideScrollContents(*root_);
+    // Only a pass that placed things again can have put a scroll content back.
+    if (fh::layOutScreen(*root_, camera_)) slideScrollContents(*root_);
 }
 
 SceneObject* Engine::find(const std::string& path) const { return root_->find(path); }

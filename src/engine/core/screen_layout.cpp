@@ -220,7 +220,7 @@ void walk(SceneObject& o, const Camera& camera) {
 
 }  // namespace
 
-void layOutScreen(SceneObject& root, const Camera& camera) {
+bool layOutScreen(SceneObject& root, const Camera& camera) {
     // The layout depends only on the screen and on which objects there are: a frame that
     // changed neither has nothing to lay out again.
     static struct {
@@ -232,9 +232,10 @@ void layOutScreen(SceneObject& root, const Camera& camera) {
     const uint64_t changes = SceneObject::treeChanges();
     if (last.root == &root && last.width == camera.screenWidth() && last.height == camera.screenHeight() &&
         last.css == camera.cssPerPixel() && last.changes == changes)
-        return;
+        return false;
     walk(root, camera);
     last = {&root, camera.screenWidth(), camera.screenHeight(), camera.cssPerPixel(), changes};
+    return true;
 }
 
 }  // namespace fh
