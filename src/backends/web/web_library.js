@@ -14,8 +14,8 @@ mergeInto(LibraryManager.library, {
     probe: null,   // a small canvas whose context measures labels
     // Canvas pixels to a CSS pixel: two at most (a third costs more than twice the drawing and
     // nobody sees it), and fewer on a phone too slow to draw that many at the game's pace:
-    // frames that come late on average step it down, for the rest of the visit. The game
-    // keeps its pace and its sizes, and is drawn a little softer.
+    // when many frames come late (keepPace) it steps down, for the rest of the visit. The
+    // game keeps its pace and its sizes, and is drawn a little softer.
     sharpness: [2, 1.5, 1.25, 1],
     sharpStep: 0,
     period: 1000 / 30,  // the game's frame period in ms, as it last asked
