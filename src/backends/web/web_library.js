@@ -269,21 +269,26 @@ mergeInto(LibraryManager.library, {
     },
 
     // Saves across tabs: a copy to IndexedDB is made under a lock that every tab of the
-    // game shares, so one tab writes at a time. Each copy bumps a serial number kept beside
-    // it; a tab that finds the number moved on since its own last copy first takes the
-    // other tab's file and lays its own unsaved changes over it, so nobody's progress is
-    // written over with a stale copy. A finished copy is announced to the other tabs,
-    // which take it in at once.
-    serial: null,
+    // game shares, so one tab writes at a time. A tab that finds the stored files changed
+    // since its own last copy (their times, read from IndexedDB itself) first takes the
+    // other tab's files and lays its own unsaved changes over them, so nobody's progress
+    // is written over with a stale copy. A finished copy is announced to the other tabs,
+    // which take it in at once, and bumps a serial number in localStorage (seen by the
+    // page's test). The serial alone cannot tell: another tab's localStorage may show its
+    // last number only a moment after that tab has let go of the lock.
+    stored: null,  // the stored files' times when this tab last copied them either way
+    storedTimes: function (set) {
+      return Object.keys(set.entries).sort().map(function (path) {
+        return path + '@' + set.entries[path]['timestamp'].getTime();
+      }).join('|');
+    },
+    dataMount: function () { return FS.lookupPath('/data').node.mount; },
     channel: null,
     told: false,
-    readSerial: function () {
-      try { return localStorage.getItem('farmhurdles-save-serial'); } catch (e) { return null; }
-    },
     writeSerial: function () {
       var next = Date.now().toString(36) + Math.random().toString(36).slice(2, 8);
       try { localStorage.setItem('farmhurdles-save-serial', next); } catch (e) {}
-      FHWEB.serial = next;
+      return next;
     },
     locked: function (work) {
       if (navigator.locks && navigator.locks.request) {
@@ -296,14 +301,23 @@ mergeInto(LibraryManager.library, {
     },
     // Under the lock: takes the other tabs' latest copy when there is a newer one.
     catchUp: function (then) {
-      var now = FHWEB.readSerial();
-      if (now === null || now === FHWEB.serial) { then(null); return; }
-      FS.syncfs(true, function (err) {
-        if (!err) {
-          FHWEB.serial = now;
-          _fh_web_prefs_reload();
-        }
-        then(err);
+      IDBFS.getRemoteSet(FHWEB.dataMount(), function (err, remote) {
+        if (err) { then(err); return; }
+        var times = FHWEB.storedTimes(remote);
+        if (times === FHWEB.stored) { then(null); return; }
+        FS.syncfs(true, function (err) {
+          if (!err) {
+            FHWEB.stored = times;
+            _fh_web_prefs_reload();
+          }
+          then(err);
+        });
+      });
+    },
+    // After a copy either way the stored files are this tab's: their times as it has them.
+    noteStored: function () {
+      IDBFS.getLocalSet(FHWEB.dataMount(), function (err, local) {
+        if (!err) FHWEB.stored = FHWEB.storedTimes(local);
       });
     },
     // Said once, in the page's banner: progress stays in memory only.
@@ -325,9 +339,10 @@ mergeInto(LibraryManager.library, {
               console.warn('farmhurdles: could not save to browser storage: ' + err);
               FHWEB.storageLost(true);
             } else {
-              FHWEB.writeSerial();
+              FHWEB.noteStored();
+              var serial = FHWEB.writeSerial();
               _fh_web_prefs_synced(mark);
-              if (FHWEB.channel) FHWEB.channel.postMessage({saved: FHWEB.serial});
+              if (FHWEB.channel) FHWEB.channel.postMessage({saved: serial});
             }
             release();
             FHWEB.syncing = false;
@@ -337,7 +352,7 @@ mergeInto(LibraryManager.library, {
       });
     },
     listenToTabs: function () {
-      FHWEB.serial = Module['loadedSerial'] !== undefined ? Module['loadedSerial'] : FHWEB.readSerial();
+      if (Module['storage'] === 'kept') FHWEB.noteStored();  // as read at load
       if (typeof BroadcastChannel === 'undefined') return;
       FHWEB.channel = new BroadcastChannel('farmhurdles');
       FHWEB.channel.onmessage = function (e) {

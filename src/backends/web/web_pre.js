@@ -25,8 +25,6 @@ Module['preRun'].push(function () {
   try {
     if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
     FS.mount(IDBFS, {}, '/data');
-    // The number of the copy about to be read; see syncStorage in web_library.js.
-    try { Module['loadedSerial'] = localStorage.getItem('farmhurdles-save-serial'); } catch (e) { Module['loadedSerial'] = null; }
     FS.syncfs(true, function (err) {
       clearTimeout(timer);
       done(!err, err);
