@@ -334,6 +334,37 @@ test('two tabs: neither writes over the other\'s progress, and only one plays mu
   await a.context.close();
 });
 
+test('a save whose lock is refused still reaches storage', async () => {
+  const player = await phone(844, 390);
+  // The browser refuses the first request for the saves lock, as Chromium does while the
+  // page is opening a window.
+  await player.context.addInitScript(() => {
+    const request = navigator.locks.request.bind(navigator.locks);
+    let refused = false;
+    navigator.locks.request = (...args) => {
+      if (refused) return request(...args);
+      refused = true;
+      return Promise.reject(new Error('The provided callback is no longer runnable.'));
+    };
+  });
+  const { page } = player;
+  await page.goto(origin + '/');
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  const mark = player.events.length;
+  await tap(player, 'MusicSetting');
+  await waitForEvent(player, mark, 'pref', { key: 'Music', value: 'OFF' });
+  // Once IndexedDB holds the files as the game has them, the reloaded game reads them back.
+  await page.waitForFunction(() => new Promise((done) => IDBFS.getRemoteSet(FHWEB.dataMount(), (e, remote) =>
+    IDBFS.getLocalSet(FHWEB.dataMount(), (e2, local) =>
+      done(!e && !e2 && FHWEB.storedTimes(remote) === FHWEB.storedTimes(local))))), null, { timeout: kWaitMs });
+  player.events.length = 0;
+  await page.reload();
+  await waitForEvent(player, 0, 'scene', { name: 'MainMenu' });
+  assert.equal(player.events.find((e) => e.event === 'pref' && e.key === 'Music')?.value, 'OFF');
+  assert.deepEqual(player.errors, []);
+  await player.context.close();
+});
+
 test('without storage, or with storage that never answers, the game starts and says progress is not kept', async () => {
   const cases = {
     missing: () => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); },

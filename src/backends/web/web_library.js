@@ -290,14 +290,23 @@ mergeInto(LibraryManager.library, {
       try { localStorage.setItem('farmhurdles-save-serial', next); } catch (e) {}
       return next;
     },
+    // Runs `work` once, holding the lock until it calls its release. A request can fail
+    // before its turn comes (Chromium refuses to run it while the page is opening a
+    // window, for one); it is asked for again, and at the last the work runs unlocked
+    // rather than never: a tab whose copy never ran would never save again.
     locked: function (work) {
-      if (navigator.locks && navigator.locks.request) {
+      if (!navigator.locks || !navigator.locks.request) { work(function () {}); return; }
+      var ran = false, tries = 0;
+      (function ask() {
         navigator.locks.request('farmhurdles-saves', function () {
+          ran = true;
           return new Promise(function (release) { work(release); });
-        }).catch(function () {});
-      } else {
-        work(function () {});
-      }
+        }).catch(function (e) {
+          if (ran) return;
+          console.warn('farmhurdles: the saves lock was refused (' + e + '), asking again');
+          if (++tries < 3) setTimeout(ask, 100); else work(function () {});
+        });
+      })();
     },
     // Under the lock: takes the other tabs' latest copy when there is a newer one.
     catchUp: function (then) {
