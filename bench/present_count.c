@@ -1,7 +1,8 @@
 // Preloaded into a measured game by state_bench.py: counts the frames it presents
 // (SDL_RenderPresent or SDL_GL_SwapWindow, or, where the game shows only the changed boxes
-// of a frame, its copies to the window through glXCopySubBufferMESA: the copies of one
-// frame come together, so a copy more than 2 ms after the last starts a new frame) and
+// of a frame, its copies to the window through SDL_UpdateWindowSurfaceRects or
+// glXCopySubBufferMESA: the copies of one frame come together, so a copy more than 2 ms
+// after the last starts a new frame) and
 // appends "<monotonic seconds> <count>" to $FH_PRESENT_LOG at the first frame and every
 // 15th after it.
 #define _GNU_SOURCE
@@ -42,18 +43,34 @@ void SDL_GL_SwapWindow(void* window) {
     counted();
 }
 
-// The game finds the copy through SDL; hand it one that counts.
-typedef void (*CopySubBuffer)(void*, unsigned long, int, int, int, int);
-static CopySubBuffer realCopy;
+// The copies of one frame's boxes come together: a copy more than 2 ms after the last
+// starts a new frame.
 static double lastCopy = -1;
 
-static void countingCopy(void* display, unsigned long drawable, int x, int y, int w, int h) {
-    realCopy(display, drawable, x, y, w, h);
+static void copied(void) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     double now = ts.tv_sec + ts.tv_nsec / 1e9;
     if (lastCopy < 0 || now - lastCopy > 0.002) counted();
     lastCopy = now;
+}
+
+// SDL's software renderer in a window: boxes of the window surface.
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+    static int (*real)(void*, const void*, int);
+    if (!real) real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    int result = real(window, rects, count);
+    copied();
+    return result;
+}
+
+// The game finds the GLX copy through SDL; hand it one that counts.
+typedef void (*CopySubBuffer)(void*, unsigned long, int, int, int, int);
+static CopySubBuffer realCopy;
+
+static void countingCopy(void* display, unsigned long drawable, int x, int y, int w, int h) {
+    realCopy(display, drawable, x, y, w, h);
+    copied();
 }
 
 void* SDL_GL_GetProcAddress(const char* name) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +68,21 @@ std::unique_ptr<Image> shoot(Backend& backend, const DrawList& list, const fs::p
     return std::make_unique<Image>(file.string());
 }
 
-TEST(SdlWindow, WindowDrawsWhatTheOffscreenModeDraws) {
+/// The renderer the window draws with: the game's own choice, or one the player asks for.
+class SdlWindowRenderer : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (*GetParam()) setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+    }
+    void TearDown() override { unsetenv("SDL_RENDER_DRIVER"); }
+};
+
+// Without a GPU (Xvfb has neither DRI3 nor DRI2) the game draws with SDL's software
+// renderer; GL (Mesa's software one here) is what a player with a GPU gets.
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowRenderer, ::testing::Values("", "opengl"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "chosen"); });
+
+TEST_P(SdlWindowRenderer, WindowDrawsWhatTheOffscreenModeDraws) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (run through tests/backends/window_test.sh)";
     Trace trace;
     Log log(trace);
@@ -77,6 +92,8 @@ TEST(SdlWindow, WindowDrawsWhatTheOffscreenModeDraws) {
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
+    const std::string wanted = std::string("video: SDL renderer ") + (*GetParam() ? GetParam() : "software");
+    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), wanted), log.lines().end()) << wanted;
     static const std::string cow = "🐄", title = "Farm Hurdles";
     DrawList list;
     list.clear = {30, 40, 60, 255};

@@ -18,6 +18,7 @@
 #include "backends/sdl/audio_device.h"
 #include "backends/shared/backdrop_plan.h"
 #include "backends/sdl/font_files.h"
+#include "backends/sdl/gpu_probe.h"
 #include "backends/shared/frame_damage.h"
 #include "backends/sdl/input_events.h"
 #include "backends/sdl/renderer.h"
@@ -138,7 +139,6 @@ private:
     bool exposed_ = false;      // the window lost its pixels and needs all of them again
     int shownWidth_ = 0, shownHeight_ = 0;
     int steadyFrames_ = 0;  // frames in a row drawn at the same size
-    static constexpr int kSteadyFramesToCopy = 5;
     bool rendered_ = false;
     // Fullscreen as this game set it, and the window's size before: without a window manager
     // the window's flags and its size after leaving fullscreen cannot be relied on.
@@ -206,9 +206,10 @@ void SdlBackend::openOffscreen(const SdlOptions& options) {
         throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
 }
 
-// Without a GPU driver, Mesa's software GL (llvmpipe) starts a raster thread for every
-// core and hands each frame out among them: for the few boxes a frame of this game
-// redraws, waking them costs more than it saves (twice the CPU in the menu with 15 of them).
+// Where GL turns out to have no GPU after all (or the player asks for it), Mesa's software
+// GL (llvmpipe) starts a raster thread for every core and hands each frame out among them:
+// for the few boxes a frame of this game redraws, waking them costs more than it saves
+// (twice the CPU in the menu with 15 of them).
 // One thread draws a whole 1920x1080 frame in time, so one per such screen is enough, up to
 // four. A player's own LP_NUM_THREADS stands; a GPU driver never reads it.
 namespace {
@@ -237,7 +238,6 @@ void SdlBackend::openWindow(const SdlOptions& options) {
     setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(SDL_GetError());
     video_ = true;
-    chooseSoftwareRasterThreads();
     // Gamepads are a bonus: without SDL's game-controller part the keys and pointer still play.
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
@@ -253,7 +253,16 @@ void SdlBackend::openWindow(const SdlOptions& options) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw noDisplay(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 160, 90);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // A player's SDL_RENDER_DRIVER stands over either choice (SDL reads it first).
+    if (!sdl::windowLikelyHasGpu(window_)) {
+        // SDL's software renderer draws into the window's own pixels; left to itself SDL
+        // would load GL just to see whether to hand those pixels to it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+        chooseSoftwareRasterThreads();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw noDisplay(std::string("no renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
@@ -378,10 +387,9 @@ void SdlBackend::render(const DrawList& list, const Camera& camera) {
     // Redrawing most of the screen in boxes, or into the texture and copying it out,
     // costs more than drawing it all at once.
     const bool still = damaged * 10 <= screen.area() * 6;
-    // Sizes settle over a few frames after a resize (the server, SDL's events and the
-    // driver's buffer each catch up in turn); until then the frame is swapped whole.
     steadyFrames_ = (width == shownWidth_ && height == shownHeight_) ? steadyFrames_ + 1 : 0;
-    const bool copyable = windowCopy_ && steadyFrames_ >= kSteadyFramesToCopy && windowCopy_->sizeIs(width, height);
+    const bool copyable =
+        windowCopy_ && steadyFrames_ >= windowCopy_->settleFrames() && windowCopy_->sizeIs(width, height);
     if (!copyable) backCurrent_ = false;
     const bool kept = copyable ? still && backCurrent_ : still && frameCurrent_ && comparable;
     // Every frame is planned, the whole ones too, so that the backdrop sees every change.

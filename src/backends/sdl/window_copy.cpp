@@ -1,5 +1,5 @@
-// GLX's copy of part of the back buffer, found at run time through SDL: nothing here links
-// against GL or X.
+// Copies of part of the back buffer: SDL's own for its window surface, or GLX's, found at
+// run time through SDL (nothing here links against GL or X).
 #include "backends/sdl/window_copy.h"
 
 #include <SDL_syswm.h>
@@ -24,9 +24,16 @@ bool hasWord(const char* list, const char* word) {
 }  // namespace
 
 std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* renderer) {
-#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return nullptr;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
+    if (std::strcmp(info.name, "software") == 0) {
+        // SDL's software renderer draws into the window surface and never clears it.
+        auto result = std::make_unique<WindowCopy>();
+        result->surfaceWindow_ = window;
+        return result;
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::strcmp(info.name, "opengl") != 0) return nullptr;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -61,11 +68,21 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
 
 void WindowCopy::copy(const PixelBox& box, int outputHeight) {
     if (box.empty()) return;
+    if (surfaceWindow_) {
+        const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        SDL_UpdateWindowSurfaceRects(surfaceWindow_, &rect, 1);
+        return;
+    }
     // GLX counts rows from the bottom.
     copy_(display_, drawable_, box.x0, outputHeight - box.y1, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 bool WindowCopy::sizeIs(int width, int height) const {
+    if (surfaceWindow_) {
+        // The surface follows the window's size as SDL sees it; copies are clipped to it.
+        const SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
+        return surface && surface->w == width && surface->h == height;
+    }
     unsigned w = 0, h = 0;
     query_(display_, drawable_, kGlxWidth, &w);
     query_(display_, drawable_, kGlxHeight, &h);

@@ -1,7 +1,8 @@
-// Showing only part of a frame. On a software GL driver (Mesa's llvmpipe, a machine
-// without a GPU) every pixel copied costs the CPU, so the window keeps its frame in the
-// back buffer and is never swapped: each frame draws again only what changed there and
-// copies just those boxes to the window (GLX_MESA_copy_sub_buffer). The back buffer's
+// Showing only part of a frame. Without a GPU every pixel copied costs the CPU, so the
+// window keeps its frame in the back buffer and is never swapped: each frame draws again
+// only what changed there and copies just those boxes to the window. The back buffer is
+// SDL's software renderer's window surface (copied with SDL_UpdateWindowSurfaceRects), or
+// a software GL driver's (Mesa's llvmpipe, copied with GLX_MESA_copy_sub_buffer); its
 // pixels stay defined because no swap ever happens.
 #pragma once
 #include <SDL.h>
@@ -14,8 +15,8 @@ namespace fh::sdl {
 
 class WindowCopy {
 public:
-    /// The copy for `window`, drawn by `renderer`; null where it does not apply (another
-    /// renderer than SDL's OpenGL one, no GLX, a hardware driver, no copy_sub_buffer).
+    /// The copy for `window`, drawn by `renderer`; null where it does not apply (a GPU
+    /// driver, or SDL's OpenGL renderer without GLX or without copy_sub_buffer).
     static std::unique_ptr<WindowCopy> open(SDL_Window* window, SDL_Renderer* renderer);
     /// Sends `box` (screen pixels, origin top left) of the back buffer to the window; the
     /// renderer's queued drawing must already be flushed.
@@ -24,8 +25,13 @@ public:
     /// under way the server's size runs ahead of the one SDL has told the game, and a copy
     /// of a box the window no longer has is an X error that ends the program.
     bool sizeIs(int width, int height) const;
+    /// Frames drawn at one size before copies start: a GL driver's buffer catches up with
+    /// a resize a few frames after the server and SDL's events (until then frames are
+    /// swapped whole), while the window surface is made at the size SDL knows.
+    int settleFrames() const { return surfaceWindow_ ? 0 : 5; }
 
 private:
+    SDL_Window* surfaceWindow_ = nullptr;  // set when the back buffer is the window surface
     using CopyFn = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     using QueryFn = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
     CopyFn copy_ = nullptr;
