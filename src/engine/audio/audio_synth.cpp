@@ -411,8 +411,10 @@ void synthMusic(const Recipe& r, std::vector<float>& left, std::vector<float>& r
     }
     float seconds = (r.music.loop ? beats : std::max(beats, tail)) * spb;
     if (r.seconds > 0) seconds = r.seconds;
-    left.assign(static_cast<size_t>(toSample(seconds)), 0.0f);
-    right.assign(left.size(), 0.0f);
+    const size_t frames = static_cast<size_t>(toSample(seconds));
+    left.reserve(2 * frames);  // room to interleave the two channels in (render)
+    left.assign(frames, 0.0f);
+    right.assign(frames, 0.0f);
     const uint32_t base = nameSeed(r.name);
     const long outLen = static_cast<long>(left.size());
     for (size_t ti = 0; ti < r.music.tracks.size(); ++ti) {
@@ -477,12 +479,16 @@ Sound render(const Recipe& recipe) {
         for (float& x : left) x *= recipe.volume;
         for (float& x : right) x *= recipe.volume;
     }
-    out.channels = 2;
-    out.samples.resize(2 * left.size());
-    for (size_t i = 0; i < left.size(); ++i) {
-        out.samples[2 * i] = left[i];
-        out.samples[2 * i + 1] = right[i];
+    // Interleaved in place, in the room synthMusic left behind the left channel: a tune's
+    // channels are the largest buffers the game makes, and a copy of both would double them.
+    const size_t n = left.size();
+    left.resize(2 * n);
+    for (size_t i = n; i-- > 0;) {
+        left[2 * i + 1] = right[i];
+        left[2 * i] = left[i];
     }
+    out.channels = 2;
+    out.samples = std::move(left);
     return out;
 }
 

@@ -39,10 +39,14 @@ std::vector<float> repeatedForLoudness(const std::vector<float>& samples) {
     return out;
 }
 
-double estimateLoudness(const std::vector<float>& samples) {
-    if (samples.empty()) return -std::numeric_limits<double>::infinity();
+namespace {
+
+// The loudness of the `n` samples that `sample(k)` gives: a tune's is measured on the middle
+// of its channels, which is never laid out in a buffer of its own.
+template <class Sample>
+double loudnessOf(size_t n, Sample sample) {
+    if (n == 0) return -std::numeric_limits<double>::infinity();
     // The clip played round and round, as repeatedForLoudness lays it out, without the copy.
-    const size_t n = samples.size();
     const size_t length = std::max(n, static_cast<size_t>(kSpanSeconds * kSampleRate));
     const size_t total = (length + n - 1) / n * n;
     constexpr size_t kHop = kSampleRate / 10;  // blocks of four hops
@@ -52,7 +56,7 @@ double estimateLoudness(const std::vector<float>& samples) {
     Biquad shelf = kShelf(), hp = kHighPass();
     for (size_t h = 0; h < hops; ++h)
         for (size_t i = h * kHop, k = i % n; i < (h + 1) * kHop; ++i, k = k + 1 == n ? 0 : k + 1) {
-            const double y = hp.step(shelf.step(samples[k]));
+            const double y = hp.step(shelf.step(sample(k)));
             hopEnergy[h] += y * y;
         }
     std::vector<double> blocks;
@@ -60,18 +64,24 @@ double estimateLoudness(const std::vector<float>& samples) {
         blocks.push_back((hopEnergy[h] + hopEnergy[h + 1] + hopEnergy[h + 2] + hopEnergy[h + 3]) / (4.0 * kHop));
     auto gatedMean = [&](double gate) {
         double sum = 0;
-        size_t n = 0;
+        size_t counted = 0;
         for (double b : blocks)
             if (b > 0 && lufs(b) > gate) {
                 sum += b;
-                ++n;
+                ++counted;
             }
-        return n ? sum / static_cast<double>(n) : 0.0;
+        return counted ? sum / static_cast<double>(counted) : 0.0;
     };
     const double absolute = gatedMean(-70);
     if (absolute <= 0) return -std::numeric_limits<double>::infinity();
     const double relative = gatedMean(lufs(absolute) - 10);
     return relative > 0 ? lufs(relative) : -std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+double estimateLoudness(const std::vector<float>& samples) {
+    return loudnessOf(samples.size(), [&](size_t k) { return samples[k]; });
 }
 
 namespace {
@@ -111,10 +121,8 @@ void masterStereo(std::vector<float>& left, std::vector<float>& right, double ta
         fadeOut(left);
         fadeOut(right);
     }
-    std::vector<float> mid(left.size());
     for (int round = 0; round < 3; ++round) {
-        for (size_t i = 0; i < mid.size(); ++i) mid[i] = 0.5f * (left[i] + right[i]);
-        const double now = estimateLoudness(mid);
+        const double now = loudnessOf(left.size(), [&](size_t k) { return 0.5f * (left[k] + right[k]); });
         if (!std::isfinite(now)) return;
         if (round > 0 && std::fabs(targetLufs - now) < 0.05) break;
         const double gain = std::pow(10.0, (targetLufs - now) / 20);
