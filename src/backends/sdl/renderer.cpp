@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fh::sdl {
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const FontFile& emoji, const FontFile& text)
-    : renderer_(renderer), glyphs_(renderer, emoji), texts_(renderer, text) {}
+    : renderer_(renderer), glyphs_(renderer, emoji), texts_(renderer, text) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
 
 SDL_Rect DrawListRenderer::viewport(const Camera& camera) {
     Vec2 topLeft = camera.worldToScreen({-Camera::kDesignWidth / 2, Camera::kDesignHeight / 2});
@@ -37,10 +41,33 @@ size_t firstOverlay(const DrawList& list, size_t n) {
 }  // namespace
 
 void DrawListRenderer::flushShapes() {
-    if (!shapes_.indices().empty())
-        SDL_RenderGeometry(renderer_, nullptr, shapes_.vertices().data(),
-                           static_cast<int>(shapes_.vertices().size()), shapes_.indices().data(),
-                           static_cast<int>(shapes_.indices().size()));
+    const std::vector<SDL_Vertex>& vertices = shapes_.vertices();
+    const std::vector<int>& indices = shapes_.indices();
+    const int count = static_cast<int>(vertices.size());
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    if (!indices.empty() && (!software_ || mode == SDL_BLENDMODE_NONE)) {
+        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), count, indices.data(),
+                           static_cast<int>(indices.size()));
+    } else if (!indices.empty()) {
+        // SDL's software renderer blends a triangle through a scratch picture the size of
+        // its bounds, made and freed each time: the opaque ones (a shape's inside, a
+        // gradient's bands) go without blending, which they do not need, in their turn.
+        auto opaque = [&](size_t t) {
+            return vertices[indices[t]].color.a == 255 && vertices[indices[t + 1]].color.a == 255 &&
+                   vertices[indices[t + 2]].color.a == 255;
+        };
+        for (size_t from = 0; from < indices.size();) {
+            const bool solid = opaque(from);
+            size_t to = from + 3;
+            while (to < indices.size() && opaque(to) == solid) to += 3;
+            SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, vertices.data(), count, indices.data() + from,
+                               static_cast<int>(to - from));
+            from = to;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
     shapes_.clear();
 }
 

@@ -73,6 +73,7 @@ private:
     void copy(SDL_Texture* texture, Vec2 centre, float width, float height, const DrawItem& item, Color tint);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // SDL's software renderer, which blends a triangle slowly
     GlyphCache glyphs_;
     TextCache texts_;
     ShapeBatch shapes_;
