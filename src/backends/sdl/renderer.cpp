@@ -11,6 +11,15 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const FontFile& emoji
     : renderer_(renderer), glyphs_(renderer, emoji), texts_(renderer, text) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    if (software_) {
+        // A white picture to blend shapes through (flushShapes).
+        static const Uint32 kWhite[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+        white_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 2));
+        if (white_) {
+            SDL_UpdateTexture(white_.get(), nullptr, kWhite, 2 * sizeof(Uint32));
+            SDL_SetTextureBlendMode(white_.get(), SDL_BLENDMODE_BLEND);
+        }
+    }
 }
 
 SDL_Rect DrawListRenderer::viewport(const Camera& camera) {
@@ -50,9 +59,11 @@ void DrawListRenderer::flushShapes() {
         SDL_RenderGeometry(renderer_, nullptr, vertices.data(), count, indices.data(),
                            static_cast<int>(indices.size()));
     } else if (!indices.empty()) {
-        // SDL's software renderer blends a triangle through a scratch picture the size of
-        // its bounds, made and freed each time: the opaque ones (a shape's inside, a
-        // gradient's bands) go without blending, which they do not need, in their turn.
+        // SDL's software renderer blends a coloured triangle through a scratch picture the
+        // size of its bounds, made and freed each time. The opaque ones (a shape's inside,
+        // a gradient's bands) go without blending, which they do not need, and the others
+        // (the soft edges) as a white picture tinted by their colours, which it blends
+        // straight into the target; each in its turn.
         auto opaque = [&](size_t t) {
             return vertices[indices[t]].color.a == 255 && vertices[indices[t + 1]].color.a == 255 &&
                    vertices[indices[t + 2]].color.a == 255;
@@ -62,8 +73,8 @@ void DrawListRenderer::flushShapes() {
             size_t to = from + 3;
             while (to < indices.size() && opaque(to) == solid) to += 3;
             SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(renderer_, nullptr, vertices.data(), count, indices.data() + from,
-                               static_cast<int>(to - from));
+            SDL_RenderGeometry(renderer_, solid ? nullptr : white_.get(), vertices.data(), count,
+                               indices.data() + from, static_cast<int>(to - from));
             from = to;
         }
         SDL_SetRenderDrawBlendMode(renderer_, mode);

@@ -74,6 +74,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool software_ = false;  // SDL's software renderer, which blends a triangle slowly
+    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> white_{nullptr, SDL_DestroyTexture};
     GlyphCache glyphs_;
     TextCache texts_;
     ShapeBatch shapes_;
