@@ -2,7 +2,8 @@
 // over a full demo run; update and render CPU time per frame in level 1 while walking and
 // at a station with the objects panel open (1280x720, offscreen software renderer); time
 // from start to the first rendered frame; peak resident memory; heap allocations per
-// steady-state frame (counted by the global operator new below; they must be 0).
+// steady-state frame, the whole process's: C++'s and SDL's and the C library's alike (counted
+// by the allocation functions below; they must be 0).
 #include <execinfo.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -48,16 +49,47 @@ void where() {
     showWhere = true;
 }
 }  // namespace
-void* operator new(std::size_t n) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// SDL, the font and sound libraries and the C library allocate through malloc, which this
+// program's own definitions replace for the whole process (the address sanitizer keeps its own).
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     where();
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    where();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    where();
+    return __libc_realloc(p, n);
+}
+}
+constexpr bool kCountedByMalloc = true;
+#else
+constexpr bool kCountedByMalloc = false;
+#endif
+void* operator new(std::size_t n) {
+    if (!kCountedByMalloc) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        where();
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    where();
+    if (!kCountedByMalloc) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        where();
+    }
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
