@@ -78,8 +78,9 @@ protected:
 };
 
 // Without a GPU (Xvfb has neither DRI3 nor DRI2) the game draws with SDL's software
-// renderer; GL (Mesa's software one here) is what a player with a GPU gets.
-INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowRenderer, ::testing::Values("", "opengl"),
+// renderer on a display up to 1600x900, and with GL (Mesa's software one here) on a larger
+// one, as a player with a GPU does.
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowRenderer, ::testing::Values("", "software", "opengl"),
                          [](const auto& info) { return std::string(*info.param ? info.param : "chosen"); });
 
 TEST_P(SdlWindowRenderer, WindowDrawsWhatTheOffscreenModeDraws) {
@@ -92,7 +93,10 @@ TEST_P(SdlWindowRenderer, WindowDrawsWhatTheOffscreenModeDraws) {
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
-    const std::string wanted = std::string("video: SDL renderer ") + (*GetParam() ? GetParam() : "software");
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    const char* chosen = long{desktop.w} * desktop.h <= 1600L * 900L ? "software" : "opengl";
+    const std::string wanted = std::string("video: SDL renderer ") + (*GetParam() ? GetParam() : chosen);
     EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), wanted), log.lines().end()) << wanted;
     static const std::string cow = "🐄", title = "Farm Hurdles";
     DrawList list;
@@ -230,7 +234,13 @@ TEST(SdlWindow, RealPointerDragsAnObjectAndTapsAToggle) {
     fs::remove_all(dir);
 }
 
-TEST(SdlWindow, ResizingToAnyShapeMidRunKeepsTheGameGoing) {
+// The game's window under each renderer, resized as a player would (the game inherits the
+// renderer asked for).
+class SdlWindowResize : public SdlWindowRenderer {};
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowResize, ::testing::Values("software", "opengl"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(SdlWindowResize, ResizingToAnyShapeMidRunKeepsTheGameGoing) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (run through tests/backends/window_test.sh)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     fs::path dir = scratchDir("resize");

@@ -66,15 +66,19 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
 #endif
 }
 
-void WindowCopy::copy(const PixelBox& box, int outputHeight) {
-    if (box.empty()) return;
+void WindowCopy::copy(const std::vector<PixelBox>& boxes, int outputHeight) {
     if (surfaceWindow_) {
-        const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        SDL_UpdateWindowSurfaceRects(surfaceWindow_, &rect, 1);
+        // One update for all of them: each waits for the X server to take the pixels.
+        rects_.clear();
+        for (const PixelBox& box : boxes)
+            if (!box.empty()) rects_.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+        if (!rects_.empty())
+            SDL_UpdateWindowSurfaceRects(surfaceWindow_, rects_.data(), static_cast<int>(rects_.size()));
         return;
     }
     // GLX counts rows from the bottom.
-    copy_(display_, drawable_, box.x0, outputHeight - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+    for (const PixelBox& box : boxes)
+        if (!box.empty()) copy_(display_, drawable_, box.x0, outputHeight - box.y1, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 bool WindowCopy::sizeIs(int width, int height) const {

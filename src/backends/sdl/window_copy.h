@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "backends/shared/frame_damage.h"
 
@@ -18,9 +19,9 @@ public:
     /// The copy for `window`, drawn by `renderer`; null where it does not apply (a GPU
     /// driver, or SDL's OpenGL renderer without GLX or without copy_sub_buffer).
     static std::unique_ptr<WindowCopy> open(SDL_Window* window, SDL_Renderer* renderer);
-    /// Sends `box` (screen pixels, origin top left) of the back buffer to the window; the
+    /// Sends `boxes` (screen pixels, origin top left) of the back buffer to the window; the
     /// renderer's queued drawing must already be flushed.
-    void copy(const PixelBox& box, int outputHeight);
+    void copy(const std::vector<PixelBox>& boxes, int outputHeight);
     /// Whether the X server's window is `width` x `height` right now. While a resize is
     /// under way the server's size runs ahead of the one SDL has told the game, and a copy
     /// of a box the window no longer has is an X error that ends the program.
@@ -32,6 +33,7 @@ public:
 
 private:
     SDL_Window* surfaceWindow_ = nullptr;  // set when the back buffer is the window surface
+    std::vector<SDL_Rect> rects_;           // the boxes, for one update of the surface
     using CopyFn = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     using QueryFn = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
     CopyFn copy_ = nullptr;
