@@ -2,7 +2,6 @@
 #include "screens/level_controller.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <string>
 
@@ -194,13 +193,9 @@ int LevelController::lastPage() const { return (kLastPage + 1) * kCardsPerPage /
 
 void LevelController::showPage() {
     if (!sliderBar) return;
+    // The value centres the first page's middle card; a page centres its own middle (the
+    // gap between its cards, on a page of two).
     const int per = cardsPerPage();
-    if (per == kCardsPerPage) {
-        sliderBar->value = kFirstPageValue + currentSliderIndex * kPageStep;
-        return;
-    }
-    // The value centres the first page's middle card; a page of two centres the gap
-    // between its cards.
     const float middle = currentSliderIndex * per + (per - 1) / 2.0f;  // cards from the first
     sliderBar->value = kFirstPageValue + (middle - 1) * (kPageStep / kCardsPerPage);
 }

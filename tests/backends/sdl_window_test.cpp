@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/gpu_probe.h"
 #include "backends/sdl/sdl_backend.h"
 #include "engine/core/pointer_rules.h"
 #include "platform/camera.h"
@@ -93,9 +94,7 @@ TEST_P(SdlWindowRenderer, WindowDrawsWhatTheOffscreenModeDraws) {
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
-    SDL_DisplayMode desktop{};
-    SDL_GetDesktopDisplayMode(0, &desktop);
-    const char* chosen = long{desktop.w} * desktop.h <= 1600L * 900L ? "software" : "opengl";
+    const char* chosen = sdl::displayPixels() <= sdl::kSoftwareDisplayPixels ? "software" : "opengl";
     const std::string wanted = std::string("video: SDL renderer ") + (*GetParam() ? GetParam() : chosen);
     EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), wanted), log.lines().end()) << wanted;
     static const std::string cow = "🐄", title = "Farm Hurdles";

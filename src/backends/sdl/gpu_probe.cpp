@@ -47,4 +47,16 @@ bool windowLikelyHasGpu(SDL_Window* window) {
 #endif
 }
 
+long displayPixels() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) return long{mode.w} * mode.h;
+    return 1920L * 1080L;
+}
+
+bool drawsInSoftware(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) return std::strcmp(asked, "software") == 0;
+    return !windowLikelyHasGpu(window) && displayPixels() <= kSoftwareDisplayPixels;
+}
+
 }  // namespace fh::sdl

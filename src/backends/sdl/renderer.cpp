@@ -52,13 +52,17 @@ size_t firstOverlay(const DrawList& list, size_t n) {
 void DrawListRenderer::flushShapes() {
     const std::vector<SDL_Vertex>& vertices = shapes_.vertices();
     const std::vector<int>& indices = shapes_.indices();
+    if (indices.empty()) {
+        shapes_.clear();
+        return;
+    }
     const int count = static_cast<int>(vertices.size());
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetRenderDrawBlendMode(renderer_, &mode);
-    if (!indices.empty() && (!software_ || mode == SDL_BLENDMODE_NONE)) {
+    if (software_) SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    if (!software_ || mode == SDL_BLENDMODE_NONE) {
         SDL_RenderGeometry(renderer_, nullptr, vertices.data(), count, indices.data(),
                            static_cast<int>(indices.size()));
-    } else if (!indices.empty()) {
+    } else {
         // SDL's software renderer blends a coloured triangle through a scratch picture the
         // size of its bounds, made and freed each time. The opaque ones (a shape's inside,
         // a gradient's bands) go without blending, which they do not need, and the others

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -214,23 +213,11 @@ void SdlBackend::openOffscreen(const SdlOptions& options) {
 // One thread draws a whole 1920x1080 frame in time, so one per such screen is enough, up to
 // four. A player's own LP_NUM_THREADS stands; a GPU driver never reads it.
 namespace {
-/// The desktop's pixels, which a full-screen window fills (1920x1080 if SDL cannot tell).
-long displayPixels() {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) return long{mode.w} * mode.h;
-    return 1920L * 1080L;
-}
-
 void chooseSoftwareRasterThreads() {
     if (std::getenv("LP_NUM_THREADS")) return;
-    const long threads = std::clamp((displayPixels() + 1920L * 1080L - 1) / (1920L * 1080L), 1L, 4L);
+    const long threads = std::clamp((sdl::displayPixels() + 1920L * 1080L - 1) / (1920L * 1080L), 1L, 4L);
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
-
-// SDL's software renderer draws on the game's own thread: it walks the farm at 30 fps full
-// screen up to about 1600x900 (at 1920x1080 it managed 25 fps), so a larger display without
-// a GPU is better served by llvmpipe's raster threads, at the cost of its start and memory.
-constexpr long kSoftwareDisplayPixels = 1600L * 900L;
 }  // namespace
 
 void SdlBackend::openWindow(const SdlOptions& options) {
@@ -263,11 +250,7 @@ void SdlBackend::openWindow(const SdlOptions& options) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw noDisplay(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 160, 90);
-    // A player's SDL_RENDER_DRIVER stands over the game's choice.
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool software = asked && *asked ? std::strcmp(asked, "software") == 0
-                                          : !sdl::windowLikelyHasGpu(window_) && displayPixels() <= kSoftwareDisplayPixels;
-    if (software) {
+    if (sdl::drawsInSoftware(window_)) {
         // SDL's software renderer draws into the window's own pixels; left to itself SDL
         // would load GL just to see whether to hand those pixels to it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
