@@ -76,6 +76,8 @@ TEST_F(ClipLibraryFiles, OnlyTheLevelBeingPlayedHoldsItsSounds) {
     now.load(files);
     late.setMaking(ClipLibrary::Making::OnWorkers);
     late.load(files);
+    // A menu sound, made: by its worker, or here on the spot if the worker has not come to it.
+    late.ensure(late.find("tap"));
     const std::string level1 = ClipLibrary::levelOf(files[1]), level2 = ClipLibrary::levelOf(files[2]);
     EXPECT_EQ(level1, (root / "levels/L1/").string());
     EXPECT_EQ(ClipLibrary::levelOf(files[0]), "") << "the menus' sounds belong to no level";
