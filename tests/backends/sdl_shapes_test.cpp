@@ -145,6 +145,49 @@ TEST(SdlShapes, AShapeIsTessellatedOnceWhileItsLookStaysTheSame) {
     }
 }
 
+TEST(SdlShapes, ShapesDrawnEveryFrameKeepTheirMeshesWhileOneOfThemPulses) {
+    using fh::DrawItem;
+    using fh::sdl::ScreenTransform;
+    using K = fh::Graphic::Kind;
+    // Two mountains alike but for their outline, whose vectors lie 6 KiB apart: the same
+    // low address bits, which once sent both to one cache slot to throw each other out.
+    static std::vector<Vec2> outlines[257];
+    outlines[0] = outlines[256] = {{-100, -50}, {100, -50}, {0, 60}};
+    DrawItem mountains[2];
+    for (int i = 0; i < 2; ++i) {
+        mountains[i].kind = K::Polygon;
+        mountains[i].size = {200, 110};
+        mountains[i].points = &outlines[i * 256];
+        mountains[i].color = {142, 156, 203, 255};
+        mountains[i].sequence = i;
+    }
+    DrawItem knot;  // grows a little every frame
+    knot.kind = K::Ellipse;
+    knot.color = {92, 58, 26, 255};
+    knot.sequence = 2;
+
+    fh::sdl::ShapeBatch batch;
+    const ScreenTransform at = ScreenTransform::make({400, 300}, 0.6f, 0, false);
+    for (int frame = 0; frame < 40; ++frame) {
+        batch.nextFrame();
+        const bool pulsing = frame < 30;
+        knot.size = {22 + (pulsing ? frame : 30) * 0.01f, 22};
+        const long before = batch.tessellations();
+        for (const DrawItem& m : mountains) batch.add(m, at);
+        batch.add(knot, at);
+        batch.add(knot, at);  // a second box of the same frame needs no new mesh
+        batch.clear();
+        const long built = batch.tessellations() - before;
+        if (frame == 0) {
+            EXPECT_EQ(built, 3);
+        } else if (pulsing) {
+            EXPECT_EQ(built, 1) << "frame " << frame;  // the knot alone
+        } else if (frame > 31) {
+            EXPECT_EQ(built, 0) << "frame " << frame;  // its look held: kept like the others
+        }
+    }
+}
+
 TEST(SdlShapes, EmojiBucketIsNeverSmallerThanTheDrawnSizeBelowTheStrike) {
     const int strike = 128;
     struct Case {

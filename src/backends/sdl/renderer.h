@@ -24,6 +24,8 @@ constexpr Color kLetterboxColour{8, 9, 12, 255};
 class DrawListRenderer {
 public:
     DrawListRenderer(SDL_Renderer* renderer, const FontFile& emoji, const FontFile& text);
+    /// Called before each frame's drawing.
+    void beginFrame() { shapes_.nextFrame(); }
     /// Draws into the renderer's current target, whose size the camera already holds.
     void draw(const DrawList& list, const Camera& camera);
 

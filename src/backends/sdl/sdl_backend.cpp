@@ -358,6 +358,7 @@ void SdlBackend::updateBackdrop(const DrawList& list, const Camera& camera, SDL_
 }
 
 void SdlBackend::render(const DrawList& list, const Camera& camera) {
+    draw_->beginFrame();
     if (surface_) {
         draw_->draw(list, camera);
         SDL_RenderFlush(renderer_);

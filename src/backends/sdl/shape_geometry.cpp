@@ -114,7 +114,7 @@ void triangulate(const std::vector<Vec2>& points, std::vector<int>& out) {
         out.insert(out.end(), {remaining[0], remaining[k], remaining[k + 1]});
 }
 
-ShapeBatch::ShapeBatch() : meshes_(kMeshSlots) {
+ShapeBatch::ShapeBatch() : meshes_(kMeshSlots), passing_(kPassingSlots), appearances_(kAppearanceSlots) {
     vertices_.reserve(8192);
     indices_.reserve(16384);
     local_.reserve(512);
@@ -335,13 +335,31 @@ ShapeBatch::Mesh& ShapeBatch::meshFor(const DrawItem& item, float s, bool uprigh
         mix(item.pointScale.x);
         mix(item.pointScale.y);
     }
-    Mesh& m = meshes_[h % kMeshSlots];
-    if (!m.used || m.key != h) {
-        build(item, s, upright, m);
-        m.key = h;
-        m.used = true;
-    }
-    return m;
+    // FNV's low bits depend only on the low bits of what went in: two mountains whose
+    // outlines lie 2 KiB apart took the same slot and threw each other out every frame.
+    // The finish of MurmurHash3 spreads every bit into the slot's.
+    uint64_t spread = h;
+    spread = (spread ^ (spread >> 33)) * 0xff51afd7ed558ccdull;
+    spread = (spread ^ (spread >> 33)) * 0xc4ceb9fe1a85ec53ull;
+    spread ^= spread >> 33;
+    Mesh& m = meshes_[spread % kMeshSlots];
+    if (m.used && m.key == h) return m;
+    Mesh& passing = passing_[spread % kPassingSlots];
+    if (passing.used && passing.key == h) return passing;
+    // A shape whose look changes frame after frame (a pulsing knot, a fading glow) is built
+    // where the next of its kind will be, and does not throw still shapes out of their
+    // slots or take new storage every frame; once its look holds, it is kept as they are.
+    Appearance& last = appearances_[(static_cast<uint32_t>(item.layer) * 2654435761u ^
+                                     static_cast<uint32_t>(item.sequence)) %
+                                    kAppearanceSlots];
+    // Built already this frame (for another box) is no sign that the look holds.
+    const bool sameItem = last.layer == item.layer && last.sequence == item.sequence;
+    Mesh& into = sameItem && (last.key != h || last.frame == frame_) ? passing : m;
+    last = Appearance{item.layer, item.sequence, h, frame_};
+    build(item, s, upright, into);
+    into.key = h;
+    into.used = true;
+    return into;
 }
 
 void ShapeBatch::add(const DrawItem& item, const ScreenTransform& t) {

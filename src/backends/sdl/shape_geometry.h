@@ -59,6 +59,8 @@ public:
         vertices_.clear();
         indices_.clear();
     }
+    /// A new frame's shapes follow: a look that was also drawn in an earlier one holds.
+    void nextFrame() { ++frame_; }
     /// Shapes tessellated so far (a cached shape is not counted again).
     long tessellations() const { return tessellations_; }
 
@@ -72,6 +74,14 @@ private:
         std::vector<int> indices;
     };
     static constexpr size_t kMeshSlots = 2048;
+    static constexpr size_t kPassingSlots = 16;
+    /// The look an item (by layer and emission order) was last built with.
+    struct Appearance {
+        int layer = -1, sequence = -1;
+        uint64_t key = 0;
+        long frame = -1;
+    };
+    static constexpr size_t kAppearanceSlots = 1024;
 
     Mesh& meshFor(const DrawItem& item, float pixelsPerUnit, bool upright);
     void build(const DrawItem& item, float pixelsPerUnit, bool upright, Mesh& mesh);
@@ -85,10 +95,13 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Mesh> meshes_;  // direct-mapped by the look's hash; storage is reused
+    std::vector<Mesh> passing_;  // shapes whose look keeps changing, likewise
+    std::vector<Appearance> appearances_;
     std::vector<Vec2> local_;   // the contour being tessellated, local units
     std::vector<Vec2> normals_;
     float halfHeight_ = 0;
     long tessellations_ = 0;
+    long frame_ = 0;
 
     struct CachedTriangles {
         uint64_t fingerprint = 0;
