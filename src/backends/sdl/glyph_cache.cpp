@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "backends/sdl/software_copy.h"
+
 namespace fh::sdl {
 
 GlyphCache::GlyphCache(SDL_Renderer* renderer, const FontFile& font) : renderer_(renderer), file_(font) {
@@ -105,10 +107,8 @@ void GlyphCache::build(const std::string& picture, Entry& entry, int bucket) {
         entry.failed = true;
         return;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = pictureTexture(renderer_, surface);
     if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         entry.textures[bucket] = texture;
         entry.widths[bucket] = surface->w;
         entry.heights[bucket] = surface->h;

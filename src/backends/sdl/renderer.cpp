@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace fh::sdl {
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const FontFile& emoji, const FontFile& text)
-    : renderer_(renderer), glyphs_(renderer, emoji), texts_(renderer, text) {
-    SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    : renderer_(renderer), transformed_(renderer), glyphs_(renderer, emoji), texts_(renderer, text) {
+    software_ = isSoftwareRenderer(renderer);
     if (software_) {
         // A white picture to blend shapes through (flushShapes).
         static const Uint32 kWhite[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
@@ -88,11 +86,13 @@ void DrawListRenderer::flushShapes() {
 
 void DrawListRenderer::copy(SDL_Texture* texture, Vec2 centre, float width, float height,
                             const DrawItem& item, Color tint) {
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
     SDL_FRect dst{centre.x - width / 2, centre.y - height / 2, width, height};
     // The world turns counter-clockwise with y up; SDL turns clockwise on a y-down screen.
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -item.rotation, nullptr,
+    const double clockwise = -item.rotation;
+    if (software_ && transformed_.draw(texture, dst, clockwise, item.flipX, tint)) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, clockwise, nullptr,
                       item.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 

@@ -11,6 +11,7 @@
 #include "backends/shared/frame_damage.h"
 #include "backends/sdl/glyph_cache.h"
 #include "backends/sdl/shape_geometry.h"
+#include "backends/sdl/software_copy.h"
 #include "backends/sdl/text_cache.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
@@ -77,6 +78,7 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;  // SDL's software renderer, which blends a triangle slowly
     std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> white_{nullptr, SDL_DestroyTexture};
+    TransformedCopy transformed_;  // the software renderer's scaled and turned pictures
     GlyphCache glyphs_;
     TextCache texts_;
     ShapeBatch shapes_;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "backends/sdl/software_copy.h"
+
 namespace fh::sdl {
 
 TextCache::TextCache(SDL_Renderer* renderer, const FontFile& font, Limits limits)
@@ -127,15 +129,11 @@ TextCache::Label TextCache::get(std::string_view text, float sizePx, float wrapP
             SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
                 static_cast<Uint8*>(surface->pixels) + ink.y * surface->pitch + ink.x * 4, ink.w, ink.h, 32,
                 surface->pitch, surface->format->format);
-            if (part) entry.label.texture = SDL_CreateTextureFromSurface(renderer_, part);
+            if (part) entry.label.texture = pictureTexture(renderer_, part);
             SDL_FreeSurface(part);
         }
         entry.bytes = static_cast<size_t>(ink.w) * ink.h * 4;
         SDL_FreeSurface(surface);
-        if (entry.label.texture) {
-            SDL_SetTextureBlendMode(entry.label.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.label.texture, SDL_ScaleModeLinear);
-        }
     }
     // A failed render is cached too (as an empty label) so it is not retried every frame.
     lru_.push_front(std::move(entry));
