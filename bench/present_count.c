@@ -1,6 +1,6 @@
 // Preloaded into a measured game by state_bench.py: counts the frames it presents
 // (SDL_RenderPresent or SDL_GL_SwapWindow, or, where the game shows only the changed boxes
-// of a frame, its copies to the window through SDL_UpdateWindowSurfaceRects or
+// of a frame, its copies to the window through XPutImage, SDL_UpdateWindowSurfaceRects or
 // glXCopySubBufferMESA: the copies of one frame come together, so a copy more than 2 ms
 // after the last starts a new frame) and
 // appends "<monotonic seconds> <count>" to $FH_PRESENT_LOG at the first frame and every
@@ -80,6 +80,29 @@ void* SDL_GL_GetProcAddress(const char* name) {
     if (p && strcmp(name, "glXCopySubBufferMESA") == 0) {
         realCopy = (CopySubBuffer)p;
         return (void*)countingCopy;
+    }
+    return p;
+}
+
+// The game sends its window surface's boxes with the X library's XPutImage, which it finds
+// through SDL too.
+typedef int (*PutImage)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned);
+static PutImage realPut;
+
+static int countingPut(void* display, unsigned long drawable, void* gc, void* image, int sx, int sy, int dx, int dy,
+                       unsigned w, unsigned h) {
+    int result = realPut(display, drawable, gc, image, sx, sy, dx, dy, w, h);
+    copied();
+    return result;
+}
+
+void* SDL_LoadFunction(void* handle, const char* name) {
+    static void* (*real)(void*, const char*);
+    if (!real) real = (void* (*)(void*, const char*))dlsym(RTLD_NEXT, "SDL_LoadFunction");
+    void* p = real(handle, name);
+    if (p && strcmp(name, "XPutImage") == 0) {
+        realPut = (PutImage)p;
+        return (void*)countingPut;
     }
     return p;
 }

@@ -1,12 +1,13 @@
 // The game window under a real X display (CI runs these under Xvfb through window_test.sh;
-// without a display they skip): it draws what the offscreen mode draws, its screenshot
-// shows the frame, and real pointer events from xdotool drag an object and tap a toggle
+// without a display they skip): it draws what the offscreen mode draws, the X server shows
+// the frame its screenshot holds, and real pointer events from xdotool drag an object and tap a toggle
 // whose bound operation runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/sdl/gpu_probe.h"
@@ -24,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "sdl_pixels.h"
+#include "x_window_pixels.h"
 
 namespace {
 
@@ -67,6 +70,27 @@ std::unique_ptr<Image> shoot(Backend& backend, const DrawList& list, const fs::p
     }
     EXPECT_TRUE(backend.screenshot(file.string()));
     return std::make_unique<Image>(file.string());
+}
+
+/// The pixels of `frame` that the X server does not show in this process's window (more
+/// than a little apart), or -1 when the window cannot be read; read again for as long as
+/// a second while the game's copies may still be on their way.
+long unshownPixels(const Image& frame) {
+    long unshown = -1;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::vector<uint32_t> shown = fh::testing::shownWindowPixels(frame.width(), frame.height());
+        if (shown.empty()) return -1;
+        unshown = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const uint32_t p = shown[static_cast<size_t>(y) * frame.width() + x];
+                const Color c{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
+                if (!near(c, frame.at(x, y), 4)) ++unshown;
+            }
+        if (unshown == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return unshown;
 }
 
 /// The renderer the window draws with: the game's own choice, or one the player asks for.
@@ -123,6 +147,10 @@ TEST_P(SdlWindowRenderer, WindowDrawsWhatTheOffscreenModeDraws) {
 
     fs::path dir = scratchDir("parity");
     auto onScreen = shoot(*window, list, dir / "window.png");
+    ASSERT_TRUE(onScreen->loaded());
+    if (std::system("command -v xdotool >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(unshownPixels(*onScreen), 0) << "the window shows what the screenshot holds";
+    }
     window.reset();
     SdlOptions offscreenOptions;
     offscreenOptions.offscreen = true;

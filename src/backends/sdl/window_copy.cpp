@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace fh::sdl {
 namespace {
@@ -23,6 +24,59 @@ bool hasWord(const char* list, const char* word) {
 
 }  // namespace
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+struct WindowCopy::XPut {
+    void* library = nullptr;
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    XWindowAttributes attributes{};
+    XImage image{};
+    SDL_Surface* surface = nullptr;  // whose pixels `image` describes
+    int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    Status (*initImage)(XImage*) = nullptr;
+    int (*freeGc)(Display*, GC) = nullptr;
+
+    static XPut* open(const SDL_SysWMinfo& wm) {
+        auto put = std::make_unique<XPut>();
+        put->library = SDL_LoadObject("libX11.so.6");  // SDL has it loaded already
+        if (!put->library) return nullptr;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(put->library, name));
+            return fn != nullptr;
+        };
+        Status (*getAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+        GC (*createGc)(Display*, Drawable, unsigned long, XGCValues*) = nullptr;
+        put->display = wm.info.x11.display;
+        put->window = wm.info.x11.window;
+        if (!find(put->putImage, "XPutImage") || !find(put->flush, "XFlush") || !find(put->initImage, "XInitImage") ||
+            !find(put->freeGc, "XFreeGC") || !find(getAttributes, "XGetWindowAttributes") ||
+            !find(createGc, "XCreateGC") || !getAttributes(put->display, put->window, &put->attributes) ||
+            !put->attributes.visual) {
+            close(put.release());
+            return nullptr;
+        }
+        put->gc = createGc(put->display, put->window, 0, nullptr);
+        if (!put->gc) {
+            close(put.release());
+            return nullptr;
+        }
+        return put.release();
+    }
+    static void close(XPut* put) {
+        if (!put) return;
+        if (put->gc) put->freeGc(put->display, put->gc);
+        if (put->library) SDL_UnloadObject(put->library);
+        delete put;
+    }
+};
+#else
+struct WindowCopy::XPut {
+    static void close(XPut*) {}
+};
+#endif
+
 std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
@@ -30,6 +84,12 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
         // SDL's software renderer draws into the window surface and never clears it.
         auto result = std::make_unique<WindowCopy>();
         result->surfaceWindow_ = window;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11)
+            result->put_ = {XPut::open(wm), XPut::close};
+#endif
         return result;
     }
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -66,7 +126,61 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
 #endif
 }
 
+bool WindowCopy::aimAt(SDL_Surface* surface) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XPut& put = *put_;
+    if (put.surface == surface && put.image.data == surface->pixels && put.image.width == surface->w &&
+        put.image.height == surface->h)
+        return true;
+    put.surface = nullptr;
+    // Only pixels laid out as the window's visual wants them go as they are; the server
+    // would refuse others, and the X library ends the program at such an error.
+    const Visual* visual = put.attributes.visual;
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BitsPerPixel != 32 || (put.attributes.depth != 24 && put.attributes.depth != 32) ||
+        format->Rmask != visual->red_mask || format->Gmask != visual->green_mask || format->Bmask != visual->blue_mask)
+        return false;
+    XImage image{};
+    image.width = surface->w;
+    image.height = surface->h;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(surface->pixels);
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = put.attributes.depth;
+    image.bytes_per_line = surface->pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = visual->red_mask;
+    image.green_mask = visual->green_mask;
+    image.blue_mask = visual->blue_mask;
+    if (!put.initImage(&image)) return false;
+    put.image = image;
+    put.surface = surface;
+    return true;
+#else
+    (void)surface;
+    return false;
+#endif
+}
+
 void WindowCopy::copy(const std::vector<PixelBox>& boxes, int outputHeight) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_Surface* surface = put_ && surfaceWindow_ ? SDL_GetWindowSurface(surfaceWindow_) : nullptr;
+    if (surface && aimAt(surface)) {
+        for (const PixelBox& box : boxes) {
+            // Clipped to the surface: the server's window may be a resize ahead of it.
+            const PixelBox part = intersect(box, PixelBox{0, 0, surface->w, surface->h});
+            if (!part.empty())
+                put_->putImage(put_->display, put_->window, put_->gc, &put_->image, part.x0, part.y0, part.x0,
+                               part.y0, static_cast<unsigned>(part.x1 - part.x0),
+                               static_cast<unsigned>(part.y1 - part.y0));
+        }
+        put_->flush(put_->display);
+        return;
+    }
+#endif
     if (surfaceWindow_) {
         // One update for all of them: each waits for the X server to take the pixels.
         rects_.clear();

@@ -1,9 +1,14 @@
 // Showing only part of a frame. Without a GPU every pixel copied costs the CPU, so the
 // window keeps its frame in the back buffer and is never swapped: each frame draws again
 // only what changed there and copies just those boxes to the window. The back buffer is
-// SDL's software renderer's window surface (copied with SDL_UpdateWindowSurfaceRects), or
-// a software GL driver's (Mesa's llvmpipe, copied with GLX_MESA_copy_sub_buffer); its
-// pixels stay defined because no swap ever happens.
+// SDL's software renderer's window surface, or a software GL driver's (Mesa's llvmpipe,
+// copied with GLX_MESA_copy_sub_buffer); its pixels stay defined because no swap ever
+// happens.
+//
+// The window surface's boxes go to an X server as plain images sent down the connection,
+// which nothing has to wait for: SDL's own update shares the pixels with the server and
+// then waits for it to have read them, a round trip whose reply the X library allocates,
+// every frame. Elsewhere (another video driver, an unusual visual) SDL's update is used.
 #pragma once
 #include <SDL.h>
 
@@ -32,8 +37,13 @@ public:
     int settleFrames() const { return surfaceWindow_ ? 0 : 5; }
 
 private:
+    struct XPut;  // the X library's image sending, where it applies
+    /// Whether `surface`'s pixels can be sent as they are, the image aimed at them.
+    bool aimAt(SDL_Surface* surface);
+
     SDL_Window* surfaceWindow_ = nullptr;  // set when the back buffer is the window surface
     std::vector<SDL_Rect> rects_;           // the boxes, for one update of the surface
+    std::unique_ptr<XPut, void (*)(XPut*)> put_{nullptr, nullptr};
     using CopyFn = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     using QueryFn = void (*)(void* display, unsigned long drawable, int attribute, unsigned* value);
     CopyFn copy_ = nullptr;
