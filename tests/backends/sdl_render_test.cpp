@@ -245,6 +245,32 @@ TEST_F(SdlRender, TurnedLabelTurnsCounterClockwise) {
     EXPECT_EQ(ink({200, -200}), 0);
 }
 
+TEST_F(SdlRender, UprightBoardsMeetWithoutASeamAndAGradientRunsTopToBottom) {
+    open();  // 1280x720: two thirds of a pixel a unit
+    DrawList list;
+    list.clear = kBackground;
+    // The ground as the farm tiles it: boards that meet, here at every tenth of a pixel.
+    const Color grass{100, 200, 80, 255};
+    std::vector<Vec2> seams;
+    for (int i = 0; i < 10; ++i) {
+        const Vec2 meet{i * 0.15f, -450.0f + i * 20.3f};
+        list.items.push_back(item(K::Rect, {meet.x - 200, meet.y}, {400, 15}, grass));
+        list.items.push_back(item(K::Rect, {meet.x + 150, meet.y}, {300, 15}, grass));
+        seams.push_back(screen(meet));
+    }
+    DrawItem sky = item(K::Gradient, {0, 200}, {1200, 600}, {0, 0, 200, 255});
+    sky.color2 = {200, 0, 0, 255};
+    list.items.push_back(sky);
+    auto image = shoot(list);
+    for (const Vec2& seam : seams)
+        for (int x = int(seam.x) - 2; x <= int(seam.x) + 2; ++x)
+            EXPECT_TRUE(near(image->at(x, int(seam.y)), grass, 2)) << "column " << x << " at " << seam.y;
+    const Vec2 top = screen({0, 490}), middle = screen({0, 200}), bottom = screen({0, -90});
+    EXPECT_TRUE(near(image->at(int(top.x), int(top.y)), {6, 0, 194, 255}, 8));
+    EXPECT_TRUE(near(image->at(int(middle.x), int(middle.y)), {100, 0, 100, 255}, 4));
+    EXPECT_TRUE(near(image->at(int(bottom.x), int(bottom.y)), {194, 0, 6, 255}, 8));
+}
+
 TEST_F(SdlRender, LetterboxHidesWhatLiesOutsideTheDesignSpace) {
     open(1000, 1000);  // square: bars above and below
     DrawList list;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/sdl/upright_fill.h"
+
 namespace fh::sdl {
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, const FontFile& emoji, const FontFile& text)
@@ -178,6 +180,11 @@ void DrawListRenderer::drawItem(const DrawItem& item, float scale, const Camera&
             drawText(item, t);
             break;
         default:
+            if (software_ && fillsUpright(item, t)) {
+                flushShapes();
+                fillUpright(renderer_, item, t);
+                break;
+            }
             shapes_.add(item, t);
             break;
     }
