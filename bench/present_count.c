@@ -2,27 +2,54 @@
 // (SDL_RenderPresent or SDL_GL_SwapWindow, or, where the game shows only the changed boxes
 // of a frame, its copies to the window through XPutImage, SDL_UpdateWindowSurfaceRects or
 // glXCopySubBufferMESA: the copies of one frame come together, so a copy more than 2 ms
-// after the last starts a new frame) and
-// appends "<monotonic seconds> <count>" to $FH_PRESENT_LOG at the first frame and every
-// 15th after it.
+// after the last starts a new frame) and the heap allocations of the whole process (every
+// malloc, calloc and realloc, whoever calls them), and appends
+// "<monotonic seconds> <frames> <allocations>" to $FH_PRESENT_LOG at the first frame and
+// every 15th after it.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
+
+static long allocations;
+
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t n) {
+    __atomic_add_fetch(&allocations, 1, __ATOMIC_RELAXED);
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+    __atomic_add_fetch(&allocations, 1, __ATOMIC_RELAXED);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+    __atomic_add_fetch(&allocations, 1, __ATOMIC_RELAXED);
+    return __libc_realloc(p, n);
+}
 
 static long presented;
 
 static void note(void) {
+    // Written without allocating, so as not to count itself.
+    const long allocated = __atomic_load_n(&allocations, __ATOMIC_RELAXED);
     const char* path = getenv("FH_PRESENT_LOG");
     if (!path) return;
-    FILE* f = fopen(path, "a");
-    if (!f) return;
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0) return;
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    fprintf(f, "%.4f %ld\n", ts.tv_sec + ts.tv_nsec / 1e9, presented);
-    fclose(f);
+    char line[96];
+    int n = snprintf(line, sizeof line, "%.4f %ld %ld\n", ts.tv_sec + ts.tv_nsec / 1e9, presented, allocated);
+    if (n > 0 && write(fd, line, (size_t)n) < 0) {
+        // nothing to be done: the figure is missing
+    }
+    close(fd);
 }
 
 static void counted(void) {

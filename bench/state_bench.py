@@ -5,8 +5,8 @@ For every state (bench/states/NAME.txt is an input script that reaches it; the t
 event below marks its start) the game runs alone on a fresh Xvfb server, and over a window
 of seconds this measures the CPU share of the whole process (all its threads, the GL
 driver's raster threads included, from /proc/PID/stat, as % of one core), the frames it
-presents a second (a preloaded counter, present_count.c), and its peak resident memory
-(VmHWM). Start-up is the time from the process starting to its first presented frame.
+presents a second and the heap allocations of the whole process per presented frame (a
+preloaded counter, present_count.c), and its peak resident memory (VmHWM). Start-up is the time from the process starting to its first presented frame.
 
 With --reference DIR (a LOVE 11.4 scene of the level, run with CAPPED=S) and `love`
 installed, the reference is measured the same way in the same run and every figure gets
@@ -20,14 +20,16 @@ import argparse, json, os, re, shutil, subprocess, sys, tempfile, time
 HERE = os.path.dirname(os.path.abspath(__file__))
 HZ = os.sysconf('SC_CLK_TCK')
 
-# name, marker regex in the trace, seconds to settle after it, what it is
+# name, marker regex in the trace, seconds to settle after it, seconds to measure (None: the
+# --window), what it is. The farmer walks for about 4 s from the start of level 1 to its
+# first station: the walk is measured for 2.5 s of that, from a second after the start.
 STATES = [
-    ('menu', r'"event":"scene","name":"MainMenu"', 2, 'main menu'),
-    ('select', r'"event":"scene","name":"LevelScene"', 2, 'level select'),
-    ('walk', r'"event":"scene","name":"Level1"', 2, 'level 1, walking'),
-    ('station', r'"name":"ShowObjective"', 2, 'standing at a station, objective shown'),
-    ('panel', r'"name":"ShowObjective"', 3, 'station, objects panel open'),
-    ('reaction', r'Hurdle0","name":"Burn"', 0.3, 'a reaction playing (the burning match)'),
+    ('menu', r'"event":"scene","name":"MainMenu"', 2, None, 'main menu'),
+    ('select', r'"event":"scene","name":"LevelScene"', 2, None, 'level select'),
+    ('walk', r'"event":"scene","name":"Level1"', 1, 2.5, 'level 1, walking'),
+    ('station', r'"name":"ShowObjective"', 2, None, 'standing at a station, objective shown'),
+    ('panel', r'"name":"ShowObjective"', 3, None, 'station, objects panel open'),
+    ('reaction', r'Hurdle0","name":"Burn"', 0.3, None, 'a reaction playing (the burning match)'),
 ]
 
 
@@ -52,17 +54,18 @@ def peak_mib(pid):
 
 
 def presents(log):
+    """(time, frames presented, heap allocations so far) at every 15th frame."""
     try:
-        return [(float(a), int(b)) for a, b in (l.split() for l in open(log))]
+        return [(float(a), int(b), int(c)) for a, b, c in (l.split() for l in open(log))]
     except FileNotFoundError:
         return []
 
 
 def at(marks, t):
     best = None
-    for ts, n in marks:
-        if ts <= t:
-            best = (ts, n)
+    for mark in marks:
+        if mark[0] <= t:
+            best = mark
     return best
 
 
@@ -128,6 +131,7 @@ def measure(cmd, env, marker_file, marker, settle, window, cwd=None):
             pa, pb = at(marks, ta), at(marks, tb)
             res['share'] = 100 * (b - a) / (tb - ta)
             res['fps'] = (pb[1] - pa[1]) / (pb[0] - pa[0]) if pa and pb and pb[0] > pa[0] else None
+            res['allocs'] = (pb[2] - pa[2]) / (pb[1] - pa[1]) if pa and pb and pb[1] > pa[1] else None
             res['first_frame_s'] = marks[0][0] - started if marks else None
         if p.poll() is None:
             p.terminate()
@@ -165,7 +169,7 @@ def main():
         print('(love is not installed: no reference figures)', file=sys.stderr)
 
     rows = []
-    for name, marker, settle, what in STATES:
+    for name, marker, settle, window, what in STATES:
         if name not in wanted:
             continue
         saves = os.path.join(work, 'saves-' + name)
@@ -174,7 +178,7 @@ def main():
         cmd = [game, '--data-dir', saves, '--input', os.path.join(HERE, 'states', name + '.txt'), '--trace', trace]
         if args.assets:
             cmd[1:1] = ['--assets', args.assets]
-        rows.append((what, measure(cmd, env, trace, marker, settle, args.window)))
+        rows.append((what, measure(cmd, env, trace, marker, settle, window or args.window)))
     shutil.rmtree(work, ignore_errors=True)
 
     def ratio(v, r):
@@ -184,27 +188,27 @@ def main():
         return fmt % v if v is not None else '-'
 
     threads = f'{args.threads} raster thread(s)' if args.threads else 'all raster threads'
-    print(f'| state ({threads}) | CPU % of one core | fps | peak MiB | CPU vs reference |')
-    print('|---|---|---|---|---|')
+    print(f'| state ({threads}) | CPU % of one core | fps | heap allocations a frame | peak MiB | CPU vs reference |')
+    print('|---|---|---|---|---|---|')
     for what, r in rows:
         if not r['ok']:
-            print(f'| {what} | (state not reached) | | | |')
+            print(f'| {what} | (state not reached) | | | | |')
             continue
-        print(f"| {what} | {r['share']:.1f} | {num(r['fps'], '%.1f')} | {num(r['peak_mib'], '%.0f')} | "
-              f"{ratio(r['share'], ref and ref.get('share'))} |")
+        print(f"| {what} | {r['share']:.1f} | {num(r['fps'], '%.1f')} | {num(r['allocs'], '%.1f')} | "
+              f"{num(r['peak_mib'], '%.0f')} | {ratio(r['share'], ref and ref.get('share'))} |")
     if ref and ref['ok']:
         print(f"| LOVE 11.4 reference, level scene at 30 fps | {ref['share']:.1f} | {num(ref['fps'], '%.1f')} | "
-              f"{num(ref['peak_mib'], '%.0f')} | 1.00x |")
+              f"{num(ref.get('allocs'), '%.1f')} | {num(ref['peak_mib'], '%.0f')} | 1.00x |")
     firsts = [r['first_frame_s'] for _, r in rows if r['ok'] and r.get('first_frame_s') is not None]
     if firsts:
         first = min(firsts)
         rf = ref.get('first_frame_s') if ref and ref['ok'] else None
-        print(f"| start to first frame | {first:.2f} s | | | {ratio(first, rf)}"
+        print(f"| start to first frame | {first:.2f} s | | | | {ratio(first, rf)}"
               f"{f' (reference {rf:.2f} s)' if rf else ''} |")
     peaks = [r['peak_mib'] for _, r in rows if r['ok'] and r.get('peak_mib')]
     if peaks:
         rp = ref.get('peak_mib') if ref and ref['ok'] else None
-        print(f"| peak resident memory, highest state | {max(peaks):.0f} MiB | | | {ratio(max(peaks), rp)} |")
+        print(f"| peak resident memory, highest state | {max(peaks):.0f} MiB | | | | {ratio(max(peaks), rp)} |")
 
 
 if __name__ == '__main__':
