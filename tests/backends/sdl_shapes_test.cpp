@@ -168,6 +168,7 @@ TEST(SdlShapes, ShapesDrawnEveryFrameKeepTheirMeshesWhileOneOfThemPulses) {
 
     fh::sdl::ShapeBatch batch;
     const ScreenTransform at = ScreenTransform::make({400, 300}, 0.6f, 0, false);
+    long whilePulsing = 0;
     for (int frame = 0; frame < 40; ++frame) {
         batch.nextFrame();
         const bool pulsing = frame < 30;
@@ -181,11 +182,14 @@ TEST(SdlShapes, ShapesDrawnEveryFrameKeepTheirMeshesWhileOneOfThemPulses) {
         if (frame == 0) {
             EXPECT_EQ(built, 3);
         } else if (pulsing) {
-            EXPECT_EQ(built, 1) << "frame " << frame;  // the knot alone
+            whilePulsing += built;
         } else if (frame > 31) {
             EXPECT_EQ(built, 0) << "frame " << frame;  // its look held: kept like the others
         }
     }
+    // The knot each frame, and each mountain at most once more, when it moves to its slot.
+    EXPECT_GE(whilePulsing, 29);
+    EXPECT_LE(whilePulsing, 31);
 }
 
 TEST(SdlShapes, EmojiBucketIsNeverSmallerThanTheDrawnSizeBelowTheStrike) {

@@ -204,6 +204,7 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
     size_t i = 0;
     if (overlay > 0 && paintsOver(list.items[0], camera, PixelBox{view.x, view.y, view.x + view.w, view.y + view.h}))
         drawOpaque(list.items[i++], scale, camera);
+    shapes_.drawingWholeFrame(true);
     for (; i < list.items.size(); ++i) {
         // The interface may use the whole screen, the bars too.
         if (i == overlay) {
@@ -213,6 +214,7 @@ void DrawListRenderer::draw(const DrawList& list, const Camera& camera) {
         drawItem(list.items[i], scale, camera);
     }
     flushShapes();
+    shapes_.drawingWholeFrame(false);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

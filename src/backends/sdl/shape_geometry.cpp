@@ -342,23 +342,35 @@ ShapeBatch::Mesh& ShapeBatch::meshFor(const DrawItem& item, float s, bool uprigh
     spread = (spread ^ (spread >> 33)) * 0xff51afd7ed558ccdull;
     spread = (spread ^ (spread >> 33)) * 0xc4ceb9fe1a85ec53ull;
     spread ^= spread >> 33;
-    Mesh& m = meshes_[spread % kMeshSlots];
-    if (m.used && m.key == h) return m;
+    // Two slots to choose from: two shapes drawn frame after frame whose looks hash alike
+    // would otherwise throw each other out every time.
+    Mesh* pair = &meshes_[(spread % (kMeshSlots / 2)) * 2];
+    for (int way = 0; way < 2; ++way)
+        if (pair[way].used && pair[way].key == h) {
+            pair[way].lastFrame = frame_;
+            return pair[way];
+        }
+    Mesh& m = !pair[0].used || (pair[1].used && pair[0].lastFrame <= pair[1].lastFrame) ? pair[0] : pair[1];
     Mesh& passing = passing_[spread % kPassingSlots];
     if (passing.used && passing.key == h) return passing;
-    // A shape whose look changes frame after frame (a pulsing knot, a fading glow) is built
-    // where the next of its kind will be, and does not throw still shapes out of their
-    // slots or take new storage every frame; once its look holds, it is kept as they are.
+    // A look is kept once it has held from one frame to the next for the same item, or
+    // when a new item shows in a whole frame (a scene's first: most of what it shows stays
+    // as it is). Until then it is built in a few passing slots: a shape whose look changes
+    // frame after frame (the sign's pulsing knot, the Play button, which also moves in the
+    // drawing order as notes come and go) neither throws still shapes out nor takes new
+    // storage.
     Appearance& last = appearances_[(static_cast<uint32_t>(item.layer) * 2654435761u ^
                                      static_cast<uint32_t>(item.sequence)) %
                                     kAppearanceSlots];
     // Built already this frame (for another box) is no sign that the look holds.
     const bool sameItem = last.layer == item.layer && last.sequence == item.sequence;
-    Mesh& into = sameItem && (last.key != h || last.frame == frame_) ? passing : m;
+    const bool held = sameItem && last.key == h && last.frame != frame_;
+    Mesh& into = held || (!sameItem && wholeFrame_) ? m : passing;
     last = Appearance{item.layer, item.sequence, h, frame_};
     build(item, s, upright, into);
     into.key = h;
     into.used = true;
+    into.lastFrame = frame_;
     return into;
 }
 

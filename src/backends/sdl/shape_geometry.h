@@ -61,6 +61,8 @@ public:
     }
     /// A new frame's shapes follow: a look that was also drawn in an earlier one holds.
     void nextFrame() { ++frame_; }
+    /// Whether the shapes that follow draw a whole frame, rather than the boxes that changed.
+    void drawingWholeFrame(bool whole) { wholeFrame_ = whole; }
     /// Shapes tessellated so far (a cached shape is not counted again).
     long tessellations() const { return tessellations_; }
 
@@ -69,6 +71,7 @@ private:
     struct Mesh {
         uint64_t key = 0;
         bool used = false;
+        long lastFrame = 0;  // the last frame it was drawn in
         std::vector<Vec2> positions;
         std::vector<SDL_Color> colours;
         std::vector<int> indices;
@@ -94,7 +97,7 @@ private:
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<Mesh> meshes_;  // direct-mapped by the look's hash; storage is reused
+    std::vector<Mesh> meshes_;  // two ways for each hash of a look; storage is reused
     std::vector<Mesh> passing_;  // shapes whose look keeps changing, likewise
     std::vector<Appearance> appearances_;
     std::vector<Vec2> local_;   // the contour being tessellated, local units
@@ -102,6 +105,7 @@ private:
     float halfHeight_ = 0;
     long tessellations_ = 0;
     long frame_ = 0;
+    bool wholeFrame_ = false;
 
     struct CachedTriangles {
         uint64_t fingerprint = 0;
