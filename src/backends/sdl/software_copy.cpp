@@ -124,7 +124,8 @@ bool TransformedCopy::draw(SDL_Texture* picture, const SDL_FRect& dst, double de
     const float ey = std::fabs(s) * dst.w / 2 + std::fabs(c) * dst.h / 2 + 1;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(ex) || !std::isfinite(ey)) return true;
     int targetW = 0, targetH = 0;
-    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_))
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (target)
         SDL_QueryTexture(target, nullptr, nullptr, &targetW, &targetH);
     else
         SDL_GetRendererOutputSize(renderer_, &targetW, &targetH);
@@ -142,7 +143,7 @@ bool TransformedCopy::draw(SDL_Texture* picture, const SDL_FRect& dst, double de
     if (x1 <= x0 || y1 <= y0) return true;
     const int w = x1 - x0, h = y1 - y0;
 
-    SDL_Texture* scratch = scratchFor(w, h);
+    SDL_Texture* scratch = scratchFor(target, w, h);
     if (!scratch) return false;
 
     // The destination pixel's centre, from the picture's centre, turned back and scaled
@@ -178,8 +179,7 @@ bool TransformedCopy::draw(SDL_Texture* picture, const SDL_FRect& dst, double de
     return true;
 }
 
-SDL_Texture* TransformedCopy::scratchFor(int w, int h) {
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+SDL_Texture* TransformedCopy::scratchFor(SDL_Texture* target, int w, int h) {
     Scratch* slot = &scratches_.back();  // more targets than slots: the last one is shared
     for (Scratch& s : scratches_)
         if (s.target == target || !s.texture) {

@@ -54,8 +54,8 @@ private:
         std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> texture{nullptr, SDL_DestroyTexture};
         int width = 0, height = 0;
     };
-    /// The scratch for the current target, at least `w` x `h`; null if none can be made.
-    SDL_Texture* scratchFor(int w, int h);
+    /// The scratch for `target` (null: the window), at least `w` x `h`; null if none can be made.
+    SDL_Texture* scratchFor(SDL_Texture* target, int w, int h);
 
     SDL_Renderer* renderer_;
     std::array<Scratch, 4> scratches_;

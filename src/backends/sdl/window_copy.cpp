@@ -1,11 +1,14 @@
-// Copies of part of the back buffer: SDL's own for its window surface, or GLX's, found at
-// run time through SDL (nothing here links against GL or X).
+// Copies of part of the back buffer: the window surface's through the X library (or SDL's
+// own update elsewhere), or GLX's; the X and GL functions are found at run time through
+// SDL (nothing here links against GL or X).
 #include "backends/sdl/window_copy.h"
 
 #include <SDL_syswm.h>
 
 #include <cstring>
 #include <type_traits>
+
+#include "backends/sdl/software_copy.h"
 
 namespace fh::sdl {
 namespace {
@@ -53,12 +56,7 @@ struct WindowCopy::XPut {
         if (!find(put->putImage, "XPutImage") || !find(put->flush, "XFlush") || !find(put->initImage, "XInitImage") ||
             !find(put->freeGc, "XFreeGC") || !find(getAttributes, "XGetWindowAttributes") ||
             !find(createGc, "XCreateGC") || !getAttributes(put->display, put->window, &put->attributes) ||
-            !put->attributes.visual) {
-            close(put.release());
-            return nullptr;
-        }
-        put->gc = createGc(put->display, put->window, 0, nullptr);
-        if (!put->gc) {
+            !put->attributes.visual || !(put->gc = createGc(put->display, put->window, 0, nullptr))) {
             close(put.release());
             return nullptr;
         }
@@ -78,9 +76,7 @@ struct WindowCopy::XPut {
 #endif
 
 std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
-    if (std::strcmp(info.name, "software") == 0) {
+    if (isSoftwareRenderer(renderer)) {
         // SDL's software renderer draws into the window surface and never clears it.
         auto result = std::make_unique<WindowCopy>();
         result->surfaceWindow_ = window;
@@ -93,7 +89,8 @@ std::unique_ptr<WindowCopy> WindowCopy::open(SDL_Window* window, SDL_Renderer* r
         return result;
     }
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (std::strcmp(info.name, "opengl") != 0) return nullptr;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return nullptr;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return nullptr;
